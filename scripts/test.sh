@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The one test command: installs what is missing, builds with warnings as
+# errors, runs every test headless, then builds and runs the same tests under
+# AddressSanitizer + UndefinedBehaviorSanitizer. Any failure exits non-zero.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+ensure_deps
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+echo "== Build (warnings as errors)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_WERROR=ON $(nimbrel_launcher_flags)
+cmake --build build -j "$jobs"
+
+echo "== Tests"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Build with AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNIMBREL_SANITIZE=ON \
+    -DNIMBREL_WERROR=ON -DNIMBREL_BENCH=OFF $(nimbrel_launcher_flags)
+cmake --build build-asan -j "$jobs"
+
+echo "== Tests under the sanitizers"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs"

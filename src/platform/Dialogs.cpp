@@ -1,0 +1,48 @@
+#include "platform/Dialogs.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+
+namespace nimbrel {
+
+namespace {
+Dialogs realDialogs;
+Dialogs* current = &realDialogs;
+}  // namespace
+
+QMessageBox::StandardButton Dialogs::message(QWidget* parent, const QString& caption,
+                                             const QString& text,
+                                             QMessageBox::StandardButtons buttons) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void Dialogs::showError(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Nimbrel"), text, QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+std::optional<QColor> Dialogs::chooseColor(QWidget* parent, const QColor& initial) {
+    const QColor chosen = QColorDialog::getColor(initial, parent);
+    if (!chosen.isValid()) return std::nullopt;
+    return chosen;
+}
+
+QString Dialogs::saveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                              const QString& defaultSuffix) {
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+int Dialogs::execModal(QDialog& dialog) { return dialog.exec(); }
+
+Dialogs& Dialogs::instance() { return *current; }
+
+void Dialogs::install(Dialogs* dialogs) { current = dialogs ? dialogs : &realDialogs; }
+
+}  // namespace nimbrel

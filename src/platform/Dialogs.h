@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QMessageBox>
+#include <QString>
+#include <optional>
+
+#include "platform/Errors.h"
+
+class QDialog;
+class QWidget;
+
+namespace nimbrel {
+
+// The one place where the program asks the user something modally: message
+// boxes, the colour and save dialogs, the error report and the modal run of a
+// window. Tests install their own answers, so nothing ever blocks headless.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual QMessageBox::StandardButton message(QWidget* parent, const QString& caption,
+                                                const QString& text,
+                                                QMessageBox::StandardButtons buttons);
+
+    // The error report of the handler's edge: shows the error's text.
+    virtual void showError(QWidget* parent, const QString& text);
+
+    // Colour chooser preset with `initial`; nullopt when the user cancels.
+    virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
+
+    // Save-file chooser; `filter` in Qt's ";;" form. A typed name without an
+    // extension gets `defaultSuffix` (without dot). Empty text when cancelled.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                                 const QString& defaultSuffix);
+
+    // Runs the window modally (QDialog::exec, a nested event loop) and gives
+    // its result code.
+    virtual int execModal(QDialog& dialog);
+
+    static Dialogs& instance();
+    // Replace the dialogs (tests); nullptr restores the real ones. Not owned.
+    static void install(Dialogs* dialogs);
+};
+
+// Runs an event handler's body; an Error (or any std::exception) that it raises
+// ends the handler, is reported to the user, and never unwinds through Qt's
+// event loop.
+template <class F>
+void guarded(QWidget* parent, F&& body) {
+    try {
+        body();
+    } catch (const Error& e) {
+        Dialogs::instance().showError(parent, e.text());
+    } catch (const std::exception& e) {
+        Dialogs::instance().showError(parent, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAbstractSocket;
+
+namespace nimbrel {
+
+// Values and order are fixed: the auto-connector logs them by name.
+enum class TWSocketState : quint8 {
+    wsInvalidState = 0,
+    wsOpened = 1,
+    wsBound = 2,
+    wsConnecting = 3,
+    wsSocksConnected = 4,
+    wsConnected = 5,
+    wsAccepting = 6,
+    wsListening = 7,
+    wsClosed = 8,
+};
+
+// "wsInvalidState" ... "wsClosed".
+QString socketStateName(TWSocketState state);
+
+// The program's one network object: one event-driven TCP or UDP connection on
+// the GUI event loop, a fixed receive buffer, three notifications that always
+// carry error code 0, and a log line for every operation.
+class TWSocket : public QObject {
+    Q_OBJECT
+public:
+    using Notification = std::function<void(TWSocket* sender, quint16 errCode)>;
+
+    static constexpr qint32 kBufSize = 262144;
+
+    explicit TWSocket(QObject* parent = nullptr);
+    ~TWSocket() override;
+
+    QString Proto() const;
+    void setProto(const QString& proto);  // replaces the transport
+    QString Addr() const;
+    void setAddr(const QString& addr);
+    QString Port() const;
+    void setPort(const QString& port);  // throws ConversionError for non-decimal text
+
+    // Starts a connection. Gives false when the transport refused at once (no
+    // transport, or an address it cannot use); the socket then logs nothing
+    // and keeps its state.
+    bool Connect();
+    void Close();
+    qint32 Send(const void* data, qint32 length);
+    qint32 Receive(void* buffer, qint32 maxLength);
+
+    TWSocketState State() const;
+    qint32 RcvdCount() const;
+    qint32 BufSize() const { return kBufSize; }
+    qint32 instanceNumber() const;
+
+    Notification OnDataAvailable;
+    Notification OnSessionConnected;
+    Notification OnSessionClosed;
+
+    // Our addition, beyond the three notifications: a TCP attempt that the
+    // transport failed after Connect was accepted (refused, unreachable, timed
+    // out) is reported here after its log line, so that owners never wait
+    // forever for a connection that will not come. May be unset.
+    std::function<void(TWSocket* sender, const QString& errorText)> OnConnectFailed;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace nimbrel
