@@ -12,6 +12,9 @@ class QWidget;
 
 namespace nimbrel {
 
+// Results of a modal window run: OK (1) is what QDialog::Accepted is.
+enum ModalResult : int { mrNone = 0, mrOK = 1, mrCancel = 2, mrAbort = 3 };
+
 // The one place where the program asks the user something modally: message
 // boxes, the colour and save dialogs, the error report and the modal run of a
 // window. Tests install their own answers, so nothing ever blocks headless.
