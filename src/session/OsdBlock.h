@@ -11,7 +11,7 @@ namespace nimbrel {
 inline constexpr int kOsdWidth = 720;
 inline constexpr int kOsdHeight = 576;
 inline constexpr int kBlockSide = 16;
-inline constexpr int kBlocksPerRow = kOsdWidth / kBlockSide;                    // 45
+inline constexpr int kBlocksPerRow = kOsdWidth / kBlockSide;                   // 45
 inline constexpr int kBlockCount = kBlocksPerRow * (kOsdHeight / kBlockSide);  // 1620
 inline constexpr int kMaxBlockWords = 256;
 
@@ -31,8 +31,12 @@ struct OsdBlockRecord {
 using OsdBlockStore = std::array<OsdBlockRecord, kBlockCount>;
 
 // Top-left pixel of block `index`.
-inline constexpr int blockX(int index) { return (index % kBlocksPerRow) * kBlockSide; }
-inline constexpr int blockY(int index) { return (index / kBlocksPerRow) * kBlockSide; }
+inline constexpr int blockX(int index) {
+    return (index % kBlocksPerRow) * kBlockSide;
+}
+inline constexpr int blockY(int index) {
+    return (index / kBlocksPerRow) * kBlockSide;
+}
 
 inline QRect blockRect(int index) {
     return QRect(blockX(index), blockY(index), kBlockSide, kBlockSide);

@@ -18,6 +18,8 @@ inline quint32 colorToColorRef(const QColor& colour) {
            (static_cast<quint32>(colour.blue()) << 16);
 }
 
-inline QColor colorRefToColor(quint32 colorRef) { return QColor(colorRefToRgb(colorRef)); }
+inline QColor colorRefToColor(quint32 colorRef) {
+    return QColor(colorRefToRgb(colorRef));
+}
 
 }  // namespace nimbrel

@@ -97,9 +97,8 @@ bool acceptable(qint32 index, quint32 words) {
     if (index >= 0 && index < kBlockCount && words <= kMaxBlockWords) return true;
     // The session checks every record before it hands it over; this guards
     // the decoder's own tables should a caller ever skip that check.
-    WriteLog(QStringLiteral("OsdDecoder: ignored block record %1 with %2 words")
-                 .arg(index)
-                 .arg(words));
+    WriteLog(
+        QStringLiteral("OsdDecoder: ignored block record %1 with %2 words").arg(index).arg(words));
     return false;
 }
 
@@ -116,7 +115,9 @@ OsdDecoder::OsdDecoder(QObject* parent)
 
 OsdDecoder::~OsdDecoder() = default;
 
-void OsdDecoder::beginPass() { FirstDirtyBlock = kBlockCount; }
+void OsdDecoder::beginPass() {
+    FirstDirtyBlock = kBlockCount;
+}
 
 void OsdDecoder::storeOsdBlock(const uchar* record) {
     const auto index = qFromLittleEndian<qint32>(record);
@@ -146,8 +147,8 @@ void OsdDecoder::endPass() {
 void OsdDecoder::PaintBlock(const OsdBlockRecord& record, QImage& target) {
     if (record.index < 0 || record.index >= kBlockCount || target.size() != kImageSize ||
         target.format() != QImage::Format_RGB32) {
-        WriteLog(QStringLiteral("OsdDecoder: cannot paint block %1 onto this image")
-                     .arg(record.index));
+        WriteLog(
+            QStringLiteral("OsdDecoder: cannot paint block %1 onto this image").arg(record.index));
         return;
     }
     paintInto(record, target);

@@ -61,9 +61,9 @@ void referencePaint(const OsdBlockRecord& record, QImage& target, QImage& visibl
             const int y = y0 + p / 16;
             if (r >= 2 && k > r) {
                 for (int x = x0 + p % 16; x < x0 + 16; ++x)
-                    colour ? set(target, x, y, 0xFF000000 | colour)
-                           : set(visible, x, y,
-                                 background.valid(x, y) ? background.pixel(x, y) : 0);
+                    colour
+                        ? set(target, x, y, 0xFF000000 | colour)
+                        : set(visible, x, y, background.valid(x, y) ? background.pixel(x, y) : 0);
                 p += r;
                 k -= r;
             } else {
@@ -112,8 +112,12 @@ struct BlockCase {
 
 TEST_F(OsdDecoderTest, PaintsRunLengthWordsOfOneBlock) {
     const std::vector<BlockCase> cases = {
-        {"white whole block", {0xFFFFFFFF}, {{0, 0, kWhite}, {15, 15, kWhite}, {16, 0, kUntouched}}},
-        {"transparent whole block", {0xFF000000}, {{0, 0, kBg}, {15, 15, kBg}, {0, 16, kUntouched}}},
+        {"white whole block",
+         {0xFFFFFFFF},
+         {{0, 0, kWhite}, {15, 15, kWhite}, {16, 0, kUntouched}}},
+        {"transparent whole block",
+         {0xFF000000},
+         {{0, 0, kBg}, {15, 15, kBg}, {0, 16, kUntouched}}},
         {"four green pixels",
          {0x0300FF00},
          {{0, 0, kGreen}, {3, 0, kGreen}, {4, 0, kUntouched}, {0, 1, kUntouched}}},
@@ -122,7 +126,11 @@ TEST_F(OsdDecoderTest, PaintsRunLengthWordsOfOneBlock) {
          {{0, 0, kRed}, {15, 14, kRed}, {0, 15, kRed}, {1, 15, kBlue}, {15, 15, kBlue}}},
         {"runs past 256 pixels go on into the block below",
          {0xFE0000FF, 0x1000FF00},
-         {{14, 15, kBlue}, {15, 15, kGreen}, {0, 16, kGreen}, {15, 16, kGreen}, {0, 17, kUntouched}}},
+         {{14, 15, kBlue},
+          {15, 15, kGreen},
+          {0, 16, kGreen},
+          {15, 16, kGreen},
+          {0, 17, kUntouched}}},
         {"whole-block word after runs fills all and moves on by 256",
          {0x0300FF00, 0xFFFF0000, 0x000000FF},
          {{0, 0, kRed}, {15, 15, kRed}, {4, 16, kBlue}, {3, 16, kUntouched}, {5, 16, kUntouched}}},
