@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
-
-class QAbstractSocket;
 
 namespace nimbrel {
 
@@ -69,6 +68,18 @@ public:
     std::function<void(TWSocket* sender, const QString& errorText)> OnConnectFailed;
 
 private:
+    void dropTransport();
+    void createTransport();
+    void onConnected();
+    void onTransportDisconnected();
+    void connectionEnded();
+    void onError(QAbstractSocket::SocketError error);
+    void reportConnectFailed(const QString& text);
+    void onReadable();
+    bool countWholeRecords();
+    void scheduleRead();
+    bool transportHasData() const;
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
