@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <memory>
+
+#include "autoconnect/ConnectState.h"
+#include "autoconnect/CorvixProtocol.h"
+#include "profiles/ConnectionProfile.h"
+#include "socket/WSocket.h"
+
+namespace nimbrel {
+
+// What a progress row shows beside its caption; the values are the indices of
+// the window's two images.
+enum class RowImage : int { None = -1, Check = 0, Cross = 1 };
+
+struct ProgressRow {
+    QString caption;
+    RowImage image = RowImage::None;
+};
+
+inline constexpr int kCorvixRow = 0;
+inline constexpr int kToppyRow = 1;
+inline constexpr int kNimbrelRow = 2;
+
+// The auto-connect sequence without its window: makes sure the receiver is on
+// (through the Corvix transmitter when the profile uses it) and that its
+// service accepts a TCP connection. Driven by Timer1Timer every 200 ms and by
+// the transmitter's replies; reads every time from Clock. The window owns one
+// instance for the program's life and shows what it reports.
+class AutoConnector : public QObject {
+    Q_OBJECT
+public:
+    // Creates WSocket_XMT with its reply handler.
+    explicit AutoConnector(QObject* parent = nullptr);
+    ~AutoConnector() override;
+
+    // Every show of the window: the three rows afresh, the profile to use,
+    // the machine back at Init. The sequence counter, the expected sequence,
+    // ToppyOn and LastShownSeconds carry over from earlier runs.
+    void FormShow(const tConnectionProfile& profile);
+
+    // One step of the machine; the window calls it every 200 ms. A MAC text
+    // that is not hexadecimal throws ConversionError out of here after the
+    // state change and before anything is sent, so the attempt then times out
+    // like an unanswered one; the window's handler edge reports the error.
+    void Timer1Timer();
+
+    // The window is being closed by the user: unless the run has succeeded,
+    // stop, close the socket and end with Abort, without a message box.
+    void FormClose();
+
+    // Transmitter operations; each advances SequenceCounter first.
+    void SendStatusRequest(const IpBytes& ip, const MacBytes& mac);
+    void SendIrKey(quint16 code, bool forPowerOn);
+    void SendPowerOn();
+
+    // The transmitter's replies; moves the machine to StatusResponseReceived
+    // when the reply answers the expected request, in whatever state it is.
+    void WSocket_XMTDataAvailable(TWSocket* sender, quint16 errCode);
+
+    const std::array<ProgressRow, 3>& rows() const { return rows_; }
+    // False once the run has ended (OK or Abort) until the next FormShow;
+    // ticks that still arrive then do nothing.
+    bool isRunning() const { return running_; }
+
+    // Serves as the transmitter's UDP socket and as the TCP probe.
+    const std::unique_ptr<TWSocket> WSocket_XMT;
+
+    // Fields of the run. Set at every show: Profile, ConnectState, LoggedState,
+    // LastSocketState, BootDeadline; in Init or before first use: the attempts
+    // and the other deadlines. Kept across shows: the rest.
+    tConnectionProfile Profile;
+    TConnectState ConnectState = TConnectState::Init;
+    TConnectState LoggedState = TConnectState::Invalid;
+    qint32 StatusAttempts = 0;
+    qint32 PowerOnAttempts = 0;
+    quint32 ResponseDeadline = 0;
+    quint32 BootDeadline = 0;  // 0 = no boot wait yet
+    quint32 ServiceDeadline = 0;
+    quint8 SequenceCounter = 0;
+    qint32 ExpectedSequence = 0;  // -1 = no reply expected
+    bool ToppyOn = false;
+    TWSocketState LastSocketState = TWSocketState::wsInvalidState;
+    qint32 LastShownSeconds = 0;
+
+signals:
+    // The rows were rebuilt (every show).
+    void rowsReset();
+    // Caption or image of one row changed; `repaintNow` asks the list to be
+    // repainted at once rather than at the next paint event.
+    void rowChanged(int row, bool repaintNow);
+    // Timer1 must stop now, before anything modal is shown.
+    void timerStopRequested();
+    // A failure's message box, caption "Nimbrel", a single OK button.
+    void failureMessage(const QString& text);
+    // The run is over: succeeded (the window's OK) or not (Abort).
+    void finished(bool succeeded);
+
+private:
+    void stepInit();
+    void stepSendStatusRequest();
+    void stepWaitForStatusResponse();
+    void stepStatusResponseReceived();
+    void stepTryConnectNimbrel();
+    void stepWaitNimbrel();
+    void stepExit();
+
+    void fail(int row, const QString& logLine, const QString& message);
+    void setRowImage(int row, RowImage image, bool repaintNow);
+    void showCountdown(int row, const QString& format, quint32 deadline);
+    bool connectSocket(const QString& addr, quint16 port, const QString& proto);
+    void onProbeFailed(TWSocket* sender, const QString& errorText);
+
+    std::array<ProgressRow, 3> rows_;
+    bool running_ = false;
+    // The current probe attempt ended without a connection: Connect refused it
+    // at once, or the transport reported it failed. WaitNimbrel treats it as
+    // closed, so the next attempt (or the ServiceDeadline failure) follows.
+    bool probeFailed_ = false;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,112 @@
+#include "autoconnect/NimbrelUnit2.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QShowEvent>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "autoconnect/RowIcons.h"
+#include "platform/Dialogs.h"
+
+namespace nimbrel {
+
+namespace {
+constexpr int kTimerIntervalMs = 200;
+}
+
+TForm2::TForm2(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      ListView1(new QTreeWidget(this)),
+      Timer1(new QTimer(this)),
+      ImageList1{checkMarkIcon(), redCrossIcon()} {
+    setWindowTitle(QStringLiteral("Nimbrel - AutoConnector"));
+    setFixedSize(282, 128);
+    QFont formFont(QStringLiteral("Tahoma"));
+    formFont.setPixelSize(11);
+    setFont(formFont);
+
+    ListView1->setGeometry(0, 0, 281, 129);
+    ListView1->setHeaderHidden(true);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setIconSize(QSize(16, 16));
+
+    Timer1->setInterval(kTimerIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+
+    connect(&core_, &AutoConnector::rowsReset, this, &TForm2::fillRows);
+    connect(&core_, &AutoConnector::rowChanged, this, &TForm2::updateRow);
+    connect(&core_, &AutoConnector::timerStopRequested, Timer1, &QTimer::stop);
+    connect(&core_, &AutoConnector::failureMessage, this, &TForm2::showFailure);
+    connect(&core_, &AutoConnector::finished, this,
+            [this](bool succeeded) { done(succeeded ? mrOK : mrAbort); });
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A window restored by the window manager is not a new run.
+    if (!event->spontaneous()) FormShow();
+}
+
+void TForm2::FormShow() {
+    InitListView();
+    core_.FormShow(currentConnectionProfile());
+    Timer1->start();
+}
+
+void TForm2::reject() {
+    FormClose();
+}
+
+void TForm2::FormClose() {
+    // Closed by the user: the run ends with Abort and no message box.
+    core_.FormClose();
+    Timer1->stop();
+    done(mrAbort);
+}
+
+void TForm2::InitListView() {
+    ListView1->setSelectionMode(QAbstractItemView::NoSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setAllColumnsShowFocus(false);
+    ListView1->clear();
+    ListView1->setColumnCount(1);
+    ListView1->setHeaderLabels({QStringLiteral("Action")});
+    ListView1->headerItem()->setTextAlignment(0, Qt::AlignLeft);
+    ListView1->setColumnWidth(0, 240);
+    QFont listFont = ListView1->font();
+    listFont.setPointSize(10);
+    ListView1->setFont(listFont);
+}
+
+void TForm2::fillRows() {
+    ListView1->clear();
+    for (const ProgressRow& row : core_.rows()) {
+        auto* item = new QTreeWidgetItem(ListView1);  // owned by the list
+        item->setText(0, row.caption);
+    }
+}
+
+void TForm2::updateRow(int row, bool repaintNow) {
+    QTreeWidgetItem* item = ListView1->topLevelItem(row);
+    if (!item) return;
+    const ProgressRow& shown = core_.rows()[static_cast<size_t>(row)];
+    item->setText(0, shown.caption);
+    item->setIcon(
+        0, shown.image == RowImage::None ? QIcon() : ImageList1[static_cast<size_t>(shown.image)]);
+    if (repaintNow) ListView1->viewport()->repaint();
+}
+
+void TForm2::Timer1Timer() {
+    guarded(this, [this] { core_.Timer1Timer(); });
+}
+
+void TForm2::showFailure(const QString& text) {
+    Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text, QMessageBox::Ok);
+}
+
+}  // namespace nimbrel
