@@ -23,13 +23,15 @@ struct tConnectionProfile {
     quint16 ToppyVFDPort = 1415;
     qint32 BootTimeout = 25;  // seconds
     qint32 BootRetries = 3;
-    qint32 PwdHash = 0;  // 0 = no password
+    qint32 PwdHash = 0;           // 0 = no password
     qint32 NimbrelTimeout = 120;  // seconds
 
     bool operator==(const tConnectionProfile&) const = default;
 };
 
-inline tConnectionProfile NewConnectionProfile() { return tConnectionProfile{}; }
+inline tConnectionProfile NewConnectionProfile() {
+    return tConnectionProfile{};
+}
 
 inline constexpr int MaxProfiles = 100;
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include "profiles/ConnectionProfile.h"
+
+namespace nimbrel {
+
+// The profile store. Two back ends with one layout: the settings store
+// (SettingsKey, values "ConnectionProfile_NN_<key>") and the exchange file
+// "NimbrelProfiles.ini" beside the executable (sections "ConnectionProfile_NN").
+// While the INI file exists it is the active back end; the choice is made
+// afresh at every operation. Profile index i is stored as number i+1, written
+// with at least two digits ("01", "12", "100").
+//
+// Errors: StoreError from the settings store (a wrong-typed value, a file that
+// cannot be read or written), FileError from the INI file. A failed operation
+// changes nothing in memory and leaves the file it was writing as it was.
+
+QString ProfilesIniPath();
+bool ProfilesIniExists();
+
+// True and `profile` filled when number index+1 exists in the active back end;
+// false and `profile` untouched when it does not. A read that fails throws and
+// leaves `profile` untouched as well.
+bool LoadConnectionProfile(int index, tConnectionProfile& profile);
+
+// Writes all seventeen field keys as number index+1 into the active back end.
+void SaveConnectionProfile(int index, const tConnectionProfile& profile);
+
+// Removes number index+1 from the active back end (in the settings store with
+// the legacy values "UseToppyMAC" and "ToppyMAC").
+void DeleteConnectionProfile(int index);
+
+// Reads ConnectionProfiles from 0 until a number is missing or the table is
+// full, and sets ProfileCount. When a read fails, the table and ProfileCount
+// stay as they were.
+void LoadConnectionProfiles();
+
+// Writes entries 0 .. ProfileCount-1 into the active back end in one write of
+// the file, so that the whole list is replaced at once or not at all.
+void SaveConnectionProfiles();
+
+// Writes the whole list into the INI file (creating it, so it becomes the active
+// back end), whichever back end is active. Surplus sections stay.
+void ExportProfilesToIni();
+
+// Writes the whole in-memory list into the settings store, whichever back end
+// is active; the INI file is not read.
+void ImportProfilesFromIni();
+
+// Deletes the INI file when it exists; the settings store is active from then
+// on. Throws FileError when the file exists and cannot be deleted.
+void DeleteProfilesIni();
+
+// "ConnectionProfile_01" and kin.
+QString ProfileSectionName(int index);
+
+}  // namespace nimbrel

@@ -1,0 +1,121 @@
+#include "profiles/SettingsStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <limits>
+
+#include "platform/Errors.h"
+#include "profiles/PrivateFile.h"
+#include "socket/WriteLog.h"
+
+namespace nimbrel {
+
+namespace {
+
+std::unique_ptr<QSettings> openStore() {
+    auto settings =
+        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                    QStringLiteral("Kestrow"), QStringLiteral("Nimbrel"));
+    // Only the user's own key counts: no organisation-wide or system-wide file
+    // may lend values to it.
+    settings->setFallbacksEnabled(false);
+    return settings;
+}
+
+}  // namespace
+
+QString InvalidDataTypeText(const QString& name) {
+    return QStringLiteral("Invalid registry data type: \"%1\"").arg(name);
+}
+
+SettingsKey::SettingsKey() : settings_(openStore()) {
+    const QFileInfo file(settings_->fileName());
+    if (file.exists() && !file.isReadable()) {
+        throw StoreError(
+            QStringLiteral("Cannot read the settings file \"%1\"").arg(file.filePath()));
+    }
+    if (settings_->status() == QSettings::FormatError) {
+        WriteLog(QStringLiteral("Settings file \"%1\" is malformed; unreadable lines are ignored")
+                     .arg(file.filePath()));
+    }
+}
+
+SettingsKey::~SettingsKey() {
+    if (!dirty_) return;
+    try {
+        Close();
+    } catch (const Error& e) {
+        WriteLog(e.text());
+    }
+}
+
+QString SettingsKey::FileName() {
+    return openStore()->fileName();
+}
+
+bool SettingsKey::ValueExists(const QString& name) const {
+    return settings_->contains(name);
+}
+
+QString SettingsKey::ReadString(const QString& name) const {
+    const QVariant value = settings_->value(name);
+    if (!value.isValid()) return {};
+    if (value.typeId() != QMetaType::QString) throw StoreError(InvalidDataTypeText(name));
+    return value.toString();
+}
+
+qint32 SettingsKey::ReadInteger(const QString& name) const {
+    const QVariant value = settings_->value(name);
+    bool ok = false;
+    qint64 number = 0;
+    switch (value.typeId()) {
+        case QMetaType::QString:
+            number = value.toString().toInt(&ok, 10);
+            break;
+        // Values written in this session are still held with their own type.
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            number = value.toLongLong(&ok);
+            ok = ok && number >= std::numeric_limits<qint32>::min() &&
+                 number <= std::numeric_limits<qint32>::max();
+            break;
+        default:
+            break;
+    }
+    if (!ok) throw StoreError(InvalidDataTypeText(name));
+    return static_cast<qint32>(number);
+}
+
+void SettingsKey::WriteString(const QString& name, const QString& value) {
+    settings_->setValue(name, value);
+    dirty_ = true;
+}
+
+void SettingsKey::WriteInteger(const QString& name, qint32 value) {
+    settings_->setValue(name, value);
+    dirty_ = true;
+}
+
+bool SettingsKey::DeleteValue(const QString& name) {
+    if (!settings_->contains(name)) return false;
+    settings_->remove(name);
+    dirty_ = true;
+    return true;
+}
+
+void SettingsKey::Close() {
+    if (!dirty_) return;
+    dirty_ = false;
+    const QString path = settings_->fileName();
+    bool created = false;
+    if (!PrivateFileWrite::prepare(path, &created) || !PrivateFileWrite::commit(*settings_)) {
+        // An empty file made only for this write would pass for a store.
+        if (created && QFileInfo(path).size() == 0) QFile::remove(path);
+        throw StoreError(QStringLiteral("Cannot write the settings file \"%1\"").arg(path));
+    }
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSettings>
+#include <limits>
+
+#include "StoreFixture.h"
+#include "platform/AppPaths.h"
+#include "platform/Errors.h"
+#include "profiles/SettingsStore.h"
+
+namespace nimbrel::test {
+namespace {
+
+using SettingsKeyTest = StoreTest;
+
+TEST_F(SettingsKeyTest, ValuesSurviveCloseAndReopenUnderTheirExactNames) {
+    {
+        SettingsKey key;
+        key.WriteString(QStringLiteral("ConnectionProfile_01_Name"), QStringLiteral("a, b \"c\""));
+        key.WriteString(QStringLiteral("Empty"), QString());
+        key.WriteInteger(QStringLiteral("BGColor"), std::numeric_limits<qint32>::min());
+        key.WriteInteger(QStringLiteral("HideOsd"), 1);
+        key.WriteInteger(QStringLiteral("IP1"), 7);
+        key.Close();
+    }
+    EXPECT_TRUE(SettingsKey::FileName().startsWith(env.settingsDir()));
+    EXPECT_TRUE(
+        readFile(SettingsKey::FileName()).contains(QStringLiteral("ConnectionProfile_01_Name=")));
+
+    SettingsKey key;
+    EXPECT_EQ(key.ReadString(QStringLiteral("ConnectionProfile_01_Name")),
+              QStringLiteral("a, b \"c\""));
+    EXPECT_EQ(key.ReadString(QStringLiteral("Empty")), QString());
+    EXPECT_EQ(key.ReadString(QStringLiteral("Missing")), QString());
+    EXPECT_EQ(key.ReadInteger(QStringLiteral("BGColor")), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(key.ReadInteger(QStringLiteral("HideOsd")), 1);
+    EXPECT_FALSE(key.ValueExists(QStringLiteral("hideosd")));
+    EXPECT_TRUE(key.DeleteValue(QStringLiteral("IP1")));
+    EXPECT_FALSE(key.DeleteValue(QStringLiteral("IP2")));
+    key.Close();
+    SettingsKey again;
+    EXPECT_FALSE(again.ValueExists(QStringLiteral("IP1")));
+    EXPECT_TRUE(again.ValueExists(QStringLiteral("HideOsd")));
+}
+
+TEST_F(SettingsKeyTest, WrongTypedOrMissingIntegerNamesTheValue) {
+    {
+        SettingsKey key;
+        key.WriteString(QStringLiteral("Text"), QStringLiteral("abc"));
+        key.WriteString(QStringLiteral("Fraction"), QStringLiteral("12.5"));
+        key.WriteString(QStringLiteral("TooBig"), QStringLiteral("2147483648"));
+        key.WriteString(QStringLiteral("Empty"), QString());
+        key.Close();
+    }
+    // A hand-edited file: an unquoted comma makes a list, not a string.
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kestrow"),
+                  QStringLiteral("Nimbrel"));
+    raw.setValue(QStringLiteral("List"), QStringList{QStringLiteral("1"), QStringLiteral("2")});
+    raw.sync();
+
+    SettingsKey key;
+    for (const char* name : {"Text", "Fraction", "TooBig", "Empty", "Missing", "List"}) {
+        try {
+            key.ReadInteger(QString::fromLatin1(name));
+            ADD_FAILURE() << name << " read as an integer";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(
+                e.text(),
+                QStringLiteral("Invalid registry data type: \"%1\"").arg(QLatin1String(name)));
+        }
+    }
+    EXPECT_THROW(key.ReadString(QStringLiteral("List")), StoreError);
+}
+
+TEST_F(SettingsKeyTest, FileIsOwnerOnlyAlsoWhenItWasWider) {
+    {
+        SettingsKey key;
+        key.WriteInteger(QStringLiteral("RemoteImage"), 2);
+        key.Close();
+    }
+    const QString file = SettingsKey::FileName();
+    EXPECT_EQ(modeOf(file), 0600);
+
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    {
+        SettingsKey key;
+        key.WriteInteger(QStringLiteral("BGColor"), 255);
+        key.Close();
+    }
+    EXPECT_EQ(modeOf(file), 0600);
+    SettingsKey key;
+    EXPECT_EQ(key.ReadInteger(QStringLiteral("RemoteImage")), 2);
+    EXPECT_EQ(key.ReadInteger(QStringLiteral("BGColor")), 255);
+}
+
+TEST_F(SettingsKeyTest, ReadingOnlyNeverCreatesOrRewritesTheFile) {
+    {
+        SettingsKey key;
+        EXPECT_FALSE(key.ValueExists(QStringLiteral("HideOsd")));
+        key.Close();
+    }
+    EXPECT_FALSE(QFile::exists(SettingsKey::FileName()));
+}
+
+TEST_F(SettingsKeyTest, UnwritableLocationFailsTheCloseAndCreatesNothing) {
+    // A directory that cannot come into being, even for root: its parent is a file.
+    writeFile(env.programDir() + QStringLiteral("blocker"), "x");
+    AppPaths::setSettingsDir(env.programDir() + QStringLiteral("blocker/config"));
+    SettingsKey key;
+    key.WriteInteger(QStringLiteral("HideOsd"), 1);
+    try {
+        key.Close();
+        ADD_FAILURE() << "the write was reported as done";
+    } catch (const StoreError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Cannot write the settings file")));
+    }
+    AppPaths::setSettingsDir(env.settingsDir());
+}
+
+}  // namespace
+}  // namespace nimbrel::test
