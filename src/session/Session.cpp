@@ -1,0 +1,275 @@
+#include "session/Session.h"
+
+#include <QPointer>
+#include <QtEndian>
+#include <exception>
+
+#include "platform/Clock.h"
+#include "profiles/ConnectionProfile.h"
+#include "socket/WriteLog.h"
+
+namespace nimbrel {
+
+namespace {
+const QString kDisconnected = QStringLiteral("Disconnected");
+const QString kAuthenticationFailed = QStringLiteral("Authentication failed");
+}  // namespace
+
+Session::Session(QObject* parent)
+    : QObject(parent),
+      nimbrel_(std::make_unique<TWSocket>()),
+      corvix_(std::make_unique<TWSocket>()),
+      rcvBuffer_(static_cast<qsizetype>(kRcvBufferStartSize), '\0') {
+    nimbrel_->OnDataAvailable = [this](TWSocket* s, quint16 e) { WSocket_NimbrelDataAvailable(s, e); };
+    nimbrel_->OnSessionConnected = [this](TWSocket* s, quint16 e) {
+        WSocket_NimbrelSessionConnected(s, e);
+    };
+    nimbrel_->OnSessionClosed = [this](TWSocket* s, quint16 e) { WSocket_NimbrelSessionClosed(s, e); };
+    // A refused or unreachable service would otherwise leave the window
+    // "connecting" for good: the failed attempt ends like a closed session.
+    nimbrel_->OnConnectFailed = [this](TWSocket* s, const QString&) {
+        WSocket_NimbrelSessionClosed(s, 0);
+    };
+    // The transmitter socket only sends; it has no handlers.
+}
+
+Session::~Session() {
+    // Freed before the state their handlers would touch; a freed socket
+    // reports nothing.
+    nimbrel_.reset();
+    corvix_.reset();
+}
+
+void Session::CommOpen() {
+    WriteLog(QStringLiteral("CommOpen"));
+    pendingEvent_ = -1;
+    // A refused login belongs to its own connection: a later session that
+    // ends normally is reported as "Disconnected".
+    authFailed_ = false;
+    if (!nimbrel_) return;
+    const tConnectionProfile profile = currentConnectionProfile();
+
+    nimbrel_->setAddr(profile.ToppyIP);
+    nimbrel_->setPort(QString::number(profile.ToppyPort));
+    nimbrel_->setProto(QStringLiteral("tcp"));
+    bool started = false;
+    try {
+        started = nimbrel_->Connect();
+    } catch (const std::exception&) {
+        // Dropped as the user has nothing to act on; the attempt counts as
+        // failed below.
+    }
+
+    if (profile.CorvixInUse && corvix_) {
+        corvix_->setAddr(profile.CorvixIP);
+        corvix_->setPort(QString::number(profile.CorvixPort));
+        corvix_->setProto(QStringLiteral("udp"));
+        corvix_->Connect();
+    }
+
+    if (!started) {
+        // The socket refused at once (an address it cannot use): say why in
+        // the log and return the window to idle.
+        WriteLog(QStringLiteral("CommOpen: cannot connect to %1:%2")
+                     .arg(profile.ToppyIP)
+                     .arg(profile.ToppyPort));
+        WSocket_NimbrelSessionClosed(nimbrel_.get(), 0);
+    }
+}
+
+void Session::CommClose() {
+    WriteLog(QStringLiteral("CommClose"));
+    if (nimbrel_) nimbrel_->Close();
+    if (corvix_) corvix_->Close();
+}
+
+bool Session::sendCommand(const wire::Command& command) {
+    if (!connected_ || !nimbrel_) return false;
+    traffic_.CountXmt(command.size);
+    nimbrel_->Send(command.data(), command.size);
+    return true;
+}
+
+void Session::SendLogin() {
+    sendCommand(wire::makeCommand(wire::CommandCode::Login,
+                                  static_cast<quint32>(currentConnectionProfile().PwdHash)));
+}
+
+void Session::SendKey(quint32 key) { sendCommand(wire::makeCommand(wire::CommandCode::Key, key)); }
+
+void Session::SendHideOsd(bool hide) {
+    sendCommand(wire::makeCommand(wire::CommandCode::HideOsd, hide ? 1u : 0u));
+}
+
+void Session::SendReboot() { sendCommand(wire::makeCommand(wire::CommandCode::Reboot)); }
+
+void Session::SendCaptureFrame() { sendCommand(wire::makeCommand(wire::CommandCode::CaptureFrame)); }
+
+void Session::SendKeepAlive() {
+    if (!connected_ || !nimbrel_) return;
+    const wire::Command command = wire::makeCommand(wire::CommandCode::KeepAlive);
+    traffic_.CountKeepAlive(command.size);
+    nimbrel_->Send(command.data(), command.size);
+}
+
+void Session::WSocket_NimbrelSessionConnected(TWSocket*, quint16) {
+    WriteLog(QStringLiteral("WSocket_NimbrelSessionConnected"));
+    connected_ = true;
+    // The first keep-alive goes out at the first tick after this. Starting
+    // the schedule here (rather than from whatever a long-past session left)
+    // keeps the wrap-safe tick comparison right however old that value is.
+    nextKeepAlive_ = Clock::ticks() - 1;
+    emit sessionConnected();
+    SendLogin();
+    SendHideOsd(hideOsdChecked && hideOsdChecked());
+}
+
+void Session::WSocket_NimbrelSessionClosed(TWSocket*, quint16) {
+    WriteLog(QStringLiteral("WSocket_NimbrelSessionClosed"));
+    connected_ = false;
+    emit statusText(authFailed_ ? kAuthenticationFailed : kDisconnected, kRed);
+    traffic_.reset();
+    emit sessionClosed();
+}
+
+void Session::WSocket_NimbrelDataAvailable(TWSocket*, quint16 errCode) {
+    if (errCode != 0 || !nimbrel_) return;
+    TWSocket& socket = *nimbrel_;
+    if (sink_) sink_->beginPass();
+    const auto bufSize = static_cast<quint32>(socket.BufSize());
+    for (;;) {
+        if (rcvBufferSize_ - rcvFill_ < bufSize) {
+            rcvBufferSize_ *= 2;
+            rcvBuffer_.resize(static_cast<qsizetype>(rcvBufferSize_));
+            WriteLog(QStringLiteral("Increasing NWRcvBuffer to %1").arg(rcvBufferSize_));
+        }
+        const qint32 got = socket.Receive(rcvBuffer_.data() + rcvFill_,
+                                          static_cast<qint32>(rcvBufferSize_ - rcvFill_));
+        if (got >= 0) {
+            rcvFill_ += static_cast<quint32>(got);
+            traffic_.CountRcv(got);
+        }
+        bool progressed = got > 0;
+        if (rcvFill_ - rcvPos_ > wire::kHeaderSize) progressed = examineRecord() || progressed;
+        // Nothing more arrives while the pass runs, so a turn that neither
+        // received nor consumed anything (8 bytes or fewer left, or a header
+        // claiming more than is there) ends the pass; the rest is dropped.
+        if (rcvPos_ == rcvFill_ || !progressed) break;
+    }
+    rcvFill_ = 0;
+    rcvPos_ = 0;
+    if (rcvBufferSize_ != kRcvBufferStartSize) {
+        rcvBufferSize_ = kRcvBufferStartSize;
+        rcvBuffer_.resize(static_cast<qsizetype>(kRcvBufferStartSize));
+    }
+    if (sink_) sink_->endPass();
+}
+
+bool Session::examineRecord() {
+    const auto* at = reinterpret_cast<const uchar*>(rcvBuffer_.constData()) + rcvPos_;
+    const wire::RecordVerdict verdict = wire::checkRecord(at, rcvFill_ - rcvPos_);
+    switch (verdict.outcome) {
+        case wire::RecordVerdict::BadCode:
+            WriteLog(QStringLiteral(
+                "WSocket1DataAvailable: rejected packet due to invalid macro block index"));
+            ++rcvPos_;
+            return true;
+        case wire::RecordVerdict::BadLength:
+            WriteLog(QStringLiteral("WSocket1DataAvailable: rejected packet due to invalid RLE length"));
+            ++rcvPos_;
+            return true;
+        case wire::RecordVerdict::Incomplete:
+            return false;
+        case wire::RecordVerdict::Use:
+            break;
+    }
+    switch (verdict.kind) {
+        case wire::RecordKind::OsdBlock:
+            WriteLog(QStringLiteral("ProcessOSDMacroblock %1").arg(verdict.code));
+            if (sink_) sink_->storeOsdBlock(at);
+            break;
+        case wire::RecordKind::FrameBlock:
+            if (sink_) sink_->storeFrameBlock(verdict.code - wire::kFrameCodeBase, at);
+            break;
+        case wire::RecordKind::Event:
+            // The code is the first payload word's lowest byte. An event
+            // record without payload has none; reading on would take the
+            // next record's bytes for it, so it is skipped whole.
+            if (verdict.words == 0)
+                WriteLog(QStringLiteral("WSocket1DataAvailable: ignored event without event code"));
+            else
+                pendingEvent_ = static_cast<qint32>(
+                    qFromLittleEndian<quint32>(at + wire::kHeaderSize) & 0xFFu);
+            break;
+    }
+    rcvPos_ += verdict.length;
+    return true;
+}
+
+void Session::Timer1Timer() {
+    // The window is closing: its sockets are gone and nothing may run.
+    if (!nimbrel_) return;
+    traffic_.timerDuty();
+
+    const QPointer<Session> self(this);
+    actOnPendingEvent();
+    if (!self || !nimbrel_) return;  // the power-off question runs a nested loop
+
+    const quint32 now = Clock::ticks();
+    if (connected_ && tickIsPast(now, nextKeepAlive_)) {
+        nextKeepAlive_ = now + kKeepAliveMs;
+        SendKeepAlive();
+    }
+}
+
+void Session::actOnPendingEvent() {
+    if (pendingEvent_ < 0) return;
+    switch (static_cast<wire::Event>(pendingEvent_ & 0xFF)) {
+        case wire::Event::PowerOffQuestion: {
+            // Cleared before the question opens: ticks go on inside its loop.
+            pendingEvent_ = -1;
+            const QPointer<Session> self(this);
+            const bool yes = askPowerOff && askPowerOff();
+            if (self && yes) SendKey(wire::kPowerOffConfirm);
+            break;
+        }
+        case wire::Event::LoginRefused:
+            pendingEvent_ = -1;
+            authFailed_ = true;
+            emit statusText(kAuthenticationFailed, kRed);
+            break;
+        // Direct-mode reports stay pending: the indicator is held in the
+        // state the receiver last reported, even against a click.
+        case wire::Event::DirectModeOn:
+            if (!directMode_) Panel_DirectModeClick();
+            break;
+        case wire::Event::DirectModeOff:
+            if (directMode_) Panel_DirectModeClick();
+            break;
+        default:
+            break;  // codes 4 to 255 mean nothing
+    }
+}
+
+void Session::Panel_DirectModeClick() { setDirectMode(!directMode_); }
+
+void Session::setDirectMode(bool on) {
+    directMode_ = on;
+    emit directModeChanged(directMode_);
+}
+
+void Session::destroySockets() {
+    connected_ = false;
+    for (std::unique_ptr<TWSocket>* socket : {&nimbrel_, &corvix_}) {
+        if (!*socket) continue;
+        TWSocket& s = **socket;
+        s.OnDataAvailable = nullptr;
+        s.OnSessionConnected = nullptr;
+        s.OnSessionClosed = nullptr;
+        s.OnConnectFailed = nullptr;
+        s.Close();
+        socket->reset();
+    }
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "session/BlockSink.h"
+#include "session/TrafficCounters.h"
+#include "session/WireProtocol.h"
+#include "socket/WSocket.h"
+
+namespace nimbrel {
+
+// The conversation with the receiver's service, without any widget: it opens
+// and closes the TCP connection (and the UDP socket to the Corvix transmitter),
+// sends the commands, cuts the received stream into records for the block
+// sink and the pending event, and does the session's share of the main
+// window's 100 ms timer. The main window owns one, forwards its button, menu
+// and timer events to it and shows what the signals report.
+//
+// The session state keeps its names; it is read through accessors so that it
+// only changes through the session's own steps:
+//   Connected()      the session socket reported the connection and not yet its end
+//   PendingEvent()   receiver event waiting for the timer, -1 = none
+//   AuthFailed()     the receiver refused the login; the end says so too
+//   NextKeepAlive()  earliest tick for the next keep-alive
+//   NWRcvBuffer(), RcvBufferSize(), RcvFill(), RcvPos()   the receive buffer;
+//                    between passes RcvFill = RcvPos = 0, size 1 MiB
+//   DirectMode()     the "Direct" indicator's state, false at start
+//
+// Connection parameters are read from currentConnectionProfile() each time
+// they are used.
+class Session : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint32 kRcvBufferStartSize = 1048576;
+    static constexpr quint32 kKeepAliveMs = 1000;
+    static constexpr quint32 kRed = 255;
+
+    explicit Session(QObject* parent = nullptr);
+    ~Session() override;
+
+    // Where accepted OSD and frame blocks go (the OSD decoder); not owned.
+    void setBlockSink(BlockSink* sink) { sink_ = sink; }
+
+    // Opens the session for the current profile: TCP to ToppyIP:ToppyPort,
+    // and UDP to the transmitter when the profile uses it. An attempt that
+    // fails (refused at once or later) ends with the closed-session report.
+    void CommOpen();
+    // Closes both sockets; the end is reported when the socket reports it.
+    void CommClose();
+
+    // The commands. Each does nothing unless Connected(); otherwise it counts
+    // its bytes and hands them to the socket in one call.
+    void SendLogin();
+    void SendKey(quint32 key);
+    void SendHideOsd(bool hide);
+    void SendReboot();
+    void SendCaptureFrame();
+    void SendKeepAlive();  // counted into XmtBytes without touching the panel
+
+    // The session socket's three events; also run directly by the window
+    // (SessionClosed with no sender when the auto-connector ends without OK).
+    void WSocket_NimbrelSessionConnected(TWSocket* sender, quint16 errCode);
+    void WSocket_NimbrelSessionClosed(TWSocket* sender, quint16 errCode);
+    void WSocket_NimbrelDataAvailable(TWSocket* sender, quint16 errCode);
+
+    // The window's 100 ms timer, in order: the traffic panels' duty, the
+    // pending event's action, the keep-alive.
+    void Timer1Timer();
+
+    // Inverts DirectMode (a click on "Direct", or the receiver's report).
+    void Panel_DirectModeClick();
+    // Sets DirectMode (false when the window is first shown).
+    void setDirectMode(bool on);
+
+    // The window's close: both sockets closed and freed. From then on sends,
+    // keep-alives and timer ticks do nothing.
+    void destroySockets();
+
+    TWSocket* WSocket_Nimbrel() const { return nimbrel_.get(); }
+    TWSocket* WSocket_Corvix() const { return corvix_.get(); }
+    TrafficCounters& traffic() { return traffic_; }
+    const TrafficCounters& traffic() const { return traffic_; }
+
+    bool Connected() const { return connected_; }
+    qint32 PendingEvent() const { return pendingEvent_; }
+    bool AuthFailed() const { return authFailed_; }
+    quint32 NextKeepAlive() const { return nextKeepAlive_; }
+    const QByteArray& NWRcvBuffer() const { return rcvBuffer_; }
+    quint32 RcvBufferSize() const { return rcvBufferSize_; }
+    quint32 RcvFill() const { return rcvFill_; }
+    quint32 RcvPos() const { return rcvPos_; }
+    bool DirectMode() const { return directMode_; }
+
+    // The state of the "Hide OSD on Toppy" check box, sent after Login.
+    std::function<bool()> hideOsdChecked;
+    // The modal power-off question (event 0); true = Yes.
+    std::function<bool()> askPowerOff;
+
+signals:
+    void sessionConnected();
+    // After the closed-session report: Connected() false, counters reset.
+    void sessionClosed();
+    // A status text for the picture; colour 0x00BBGGRR (255 red, 0 black).
+    void statusText(const QString& text, quint32 colour);
+    void directModeChanged(bool on);
+
+private:
+    // Sends when connected; gives false (and sends nothing) otherwise.
+    bool sendCommand(const wire::Command& command);
+    bool examineRecord();
+    void actOnPendingEvent();
+
+    std::unique_ptr<TWSocket> nimbrel_;
+    std::unique_ptr<TWSocket> corvix_;
+    TrafficCounters traffic_;
+    BlockSink* sink_ = nullptr;
+
+    bool connected_ = false;
+    qint32 pendingEvent_ = -1;
+    bool authFailed_ = false;
+    quint32 nextKeepAlive_ = 0;
+    QByteArray rcvBuffer_;
+    quint32 rcvBufferSize_ = kRcvBufferStartSize;
+    quint32 rcvFill_ = 0;
+    quint32 rcvPos_ = 0;
+    bool directMode_ = false;
+};
+
+}  // namespace nimbrel
