@@ -5,3 +5,9 @@ nimbrel_add_test(mainwindow_core_tests
     LIBS nimbrel_mainwindow_core)
 target_compile_definitions(mainwindow_core_tests PRIVATE
     NIMBREL_DEFAULT_KEYMAP="${PROJECT_SOURCE_DIR}/src/mainwindow/Nimbrel.ini")
+
+if(TARGET nimbrel_mainwindow)
+    nimbrel_add_test(mainwindow_tests
+        SOURCES MainWindowTestFixture.h MainWindowStartTest.cpp MainWindowSessionTest.cpp
+        LIBS nimbrel_mainwindow)
+endif()

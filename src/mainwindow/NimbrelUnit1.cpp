@@ -1,0 +1,546 @@
+#include "mainwindow/NimbrelUnit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "autoconnect/NimbrelUnit2.h"
+#include "mainwindow/BackgroundColor.h"
+#include "mainwindow/DirectModePanel.h"
+#include "mainwindow/HandsetPanel.h"
+#include "mainwindow/NumberPaste.h"
+#include "mainwindow/ScreenCanvas.h"
+#include "mainwindow/Screenshot.h"
+#include "mainwindow/TrafficPanel.h"
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "profiles/ConnectionProfile.h"
+#include "profiles/NimbrelUnit3.h"
+#include "profiles/ProfileStore.h"
+#include "profiles/SettingsStore.h"
+#include "session/OsdDecoder.h"
+#include "session/Session.h"
+#include "socket/WriteLog.h"
+
+namespace nimbrel {
+
+namespace {
+
+// The main window's own values in the settings store.
+const QString kHideOsd = QStringLiteral("HideOsd");
+const QString kRemoteImage = QStringLiteral("RemoteImage");
+const QString kBGColor = QStringLiteral("BGColor");
+const QString kCurrentConnectionProfile = QStringLiteral("CurrentConnectionProfile");
+const QString kMinimizeToTray = QStringLiteral("MinimizeToTray");
+
+constexpr QSize kClientSize(991, 788);
+constexpr QPoint kWindowPosition(416, 0);
+constexpr quint32 kRed = 0x0000FF;  // 0x00BBGGRR
+constexpr quint32 kBlack = 0;
+
+// A stored value of the wrong type (text where a number belongs) is taken as
+// absent, with a line in the log: one bad value must not keep the window
+// from starting, and the next save writes it with the right type.
+qint32 readInteger(const SettingsKey& key, const QString& name, qint32 absent) {
+    if (!key.ValueExists(name)) return absent;
+    try {
+        return key.ReadInteger(name);
+    } catch (const StoreError& e) {
+        WriteLog(QStringLiteral("LoadSettings: %1, default %2 used").arg(e.text()).arg(absent));
+        return absent;
+    }
+}
+
+// The program's icon, drawn rather than shipped: a handset with a screen.
+QIcon programIcon() {
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x30, 0x30, 0x38));
+    p.drawRoundedRect(QRectF(18, 2, 28, 60), 8, 8);
+    p.setBrush(QColor(0x00, 0xC0, 0x00));
+    p.drawEllipse(QRectF(24, 8, 16, 16));
+    p.setBrush(QColor(0xE0, 0xE0, 0xE0));
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 2; ++col) {
+            p.drawRoundedRect(QRectF(23 + col * 11, 30 + row * 10, 7, 6), 2, 2);
+        }
+    }
+    return QIcon(pixmap);
+}
+
+QColor trafficColour(TrafficCounters::Colour colour) {
+    switch (colour) {
+        case TrafficCounters::Colour::Red:
+            return QColor(255, 0, 0);
+        case TrafficCounters::Colour::BrightGreen:
+            return QColor(0, 255, 0);
+        case TrafficCounters::Colour::ButtonFace:
+            break;
+    }
+    return QColor();
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      decoder_(std::make_unique<OsdDecoder>()),
+      session_(std::make_unique<Session>()) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Nimbrel"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(8);
+    setFont(tahoma);
+    setWindowIcon(programIcon());
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(kClientSize);
+    setCentralWidget(client);
+    createControls(client);
+    createMenus();
+    // Fixed size: the client area plus the menu bar, never resized.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(kWindowPosition);
+
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        TrayIcon1 = new QSystemTrayIcon(this);
+        TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+        TrayIcon1->setToolTip(QStringLiteral("Nimbrel"));
+        connect(TrayIcon1, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger) TrayIcon1Click();
+                });
+    }
+
+    wireSession();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+}
+
+TForm1::~TForm1() {
+    // The controls go first: the canvas shows the decoder's image and the
+    // handset calls into the session while they live.
+    std::unique_ptr<QWidget> client(takeCentralWidget());
+}
+
+void TForm1::setForms(TForm2* form2, TForm3* form3) {
+    Form2_ = form2;
+    Form3_ = form3;
+}
+
+void TForm1::createControls(QWidget* client) {
+    Label_IP = new QLabel(QStringLiteral("Profile"), client);
+    Label_IP->setObjectName(QStringLiteral("Label_IP"));
+    Label_IP->setGeometry(8, 8, 37, 15);
+
+    ComboBox_Profile = new QComboBox(client);
+    ComboBox_Profile->setObjectName(QStringLiteral("ComboBox_Profile"));
+    ComboBox_Profile->setEditable(false);
+    ComboBox_Profile->setGeometry(44, 8, 121, ComboBox_Profile->sizeHint().height());
+    connect(ComboBox_Profile, &QComboBox::activated, this,
+            [this](int) { guarded(this, [this] { ComboBox_ProfileChange(); }); });
+
+    Button_Connect = new QPushButton(QStringLiteral("Connect"), client);
+    Button_Connect->setObjectName(QStringLiteral("Button_Connect"));
+    Button_Connect->setGeometry(171, 8, 75, 21);
+    connect(Button_Connect, &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { Button_ConnectClick(); }); });
+
+    CheckBox_HideOsd = new QCheckBox(QStringLiteral("Hide OSD on Toppy"), client);
+    CheckBox_HideOsd->setObjectName(QStringLiteral("CheckBox_HideOsd"));
+    CheckBox_HideOsd->setGeometry(260, 8, 153, 24);
+    connect(CheckBox_HideOsd, &QCheckBox::clicked, this,
+            [this] { guarded(this, [this] { CheckBox_HideOsdClick(); }); });
+
+    Panel_DirectMode = new DirectModePanel(client);
+    Panel_DirectMode->setGeometry(392, 5, 81, 25);
+    connect(Panel_DirectMode, &DirectModePanel::clicked, this,
+            [this] { guarded(this, [this] { session_->Panel_DirectModeClick(); }); });
+
+    Panel_Image = new QFrame(client);
+    Panel_Image->setObjectName(QStringLiteral("Panel_Image"));
+    Panel_Image->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel_Image->setLineWidth(1);
+    Panel_Image->setGeometry(8, 35, 722, 578);
+    // The picture takes the keyboard when clicked; its keys go to the receiver.
+    Panel_Image->setFocusPolicy(Qt::StrongFocus);
+    Panel_Image->installEventFilter(this);
+    Image1 = new ScreenCanvas(*decoder_, Panel_Image);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->move(1, 1);
+
+    handset_ = new HandsetPanel(client);
+    handset_->sendKey = [this](quint32 key) { session_->SendKey(key); };
+    handset_->saveSettings = [this] { SaveSettings(); };
+    handset_->corvixSocket = [this]() -> TWSocket* {
+        return closed_ ? nullptr : session_->WSocket_Corvix();
+    };
+
+    Panel_NetworkXmt =
+        new TrafficPanel(QStringLiteral("Panel_NetworkXmt"), QStringLiteral("Xmt=0B"), client);
+    Panel_NetworkXmt->setGeometry(8, 618, 90, 25);
+    Panel_NetworkRcv =
+        new TrafficPanel(QStringLiteral("Panel_NetworkRcv"), QStringLiteral("Rcv=0B"), client);
+    Panel_NetworkRcv->setGeometry(8, 649, 90, 25);
+}
+
+void TForm1::createMenus() {
+    const auto item = [this](QMenu* menu, const QString& caption, const char* name,
+                             void (TForm1::*handler)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded(this, [this, handler] { (this->*handler)(); }); });
+        return action;
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("Menu_File"));
+    Menu_File_SaveScreen = file->addAction(QStringLiteral("Save Screenshot..."));
+    Menu_File_SaveScreen->setObjectName(QStringLiteral("Menu_File_SaveScreen"));
+    connect(Menu_File_SaveScreen, &QAction::triggered, this,
+            [this] { Menu_File_SaveScreenClick(this, decoder_->Image1()); });
+    Menu_File_Backgroundcolor = file->addAction(QStringLiteral("Background color..."));
+    Menu_File_Backgroundcolor->setObjectName(QStringLiteral("Menu_File_Backgroundcolor"));
+    connect(Menu_File_Backgroundcolor, &QAction::triggered, this, [this] {
+        Menu_File_BackgroundcolorClick(this, *decoder_, [this] { SaveSettings(); });
+    });
+    Menu_File_ConnectionProfiles =
+        item(file, QStringLiteral("Connection profiles..."), "Menu_File_ConnectionProfiles",
+             &TForm1::Menu_File_ConnectionProfilesClick);
+    File_Menu_MinimizeToTray =
+        item(file, QStringLiteral("Minimize To Tray"), "File_Menu_MinimizeToTray",
+             &TForm1::File_Menu_MinimizeToTrayClick);
+    File_Menu_MinimizeToTray->setCheckable(true);
+    file->addSeparator()->setObjectName(QStringLiteral("Menu_File_Sep1"));
+    Menu_File_Exit =
+        item(file, QStringLiteral("E&xit"), "Menu_File_Exit", &TForm1::Menu_File_ExitClick);
+
+    Edit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Menu_Edit_PasteNumbers = item(Edit1, QStringLiteral("&Paste numbers (^V)"),
+                                  "Menu_Edit_PasteNumbers", &TForm1::Menu_Edit_PasteNumbersClick);
+    // Ctrl+V pastes numbers too, as the caption promises. A shortcut of the
+    // window rather than of the action keeps the caption exactly as it is.
+    auto* paste = new QShortcut(QKeySequence::Paste, this);
+    connect(paste, &QShortcut::activated, this,
+            [this] { guarded(this, [this] { Menu_Edit_PasteNumbersClick(); }); });
+
+    QMenu* tms = menuBar()->addMenu(QStringLiteral("&TMS"));
+    tms->setObjectName(QStringLiteral("Menu_TMS"));
+    Menu_TMS_CaptureFrame = item(tms, QStringLiteral("&Capture frame"), "Menu_TMS_CaptureFrame",
+                                 &TForm1::Menu_TMS_CaptureFrameClick);
+    Menu_TMS_ClearFrame = item(tms, QStringLiteral("Clear frame"), "Menu_TMS_ClearFrame",
+                               &TForm1::Menu_TMS_ClearFrameClick);
+    tms->addSeparator()->setObjectName(QStringLiteral("Menu_TMS_Sep1"));
+    Menu_TMS_Reboot =
+        item(tms, QStringLiteral("&Reboot"), "Menu_TMS_Reboot", &TForm1::Menu_TMS_RebootClick);
+}
+
+void TForm1::wireSession() {
+    Session& s = *session_;
+    s.setBlockSink(decoder_.get());
+    s.hideOsdChecked = [this] { return CheckBox_HideOsd->isChecked(); };
+    s.askPowerOff = [this] {
+        const QString text = QStringLiteral(
+            "Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt "
+            "wird,\r\nkann der Topf nicht mehr ferngesteuert werden. Trotzdem "
+            "Abschaltbefehl senden?");
+        return Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text,
+                                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    connect(&s, &Session::sessionConnected, this, [this] {
+        Button_Connect->setText(QStringLiteral("Disconnect"));
+        Button_Connect->setEnabled(true);
+    });
+    connect(&s, &Session::sessionClosed, this, [this] {
+        Button_Connect->setText(QStringLiteral("Connect"));
+        Button_Connect->setEnabled(true);
+    });
+    connect(&s, &Session::statusText, this,
+            [this](const QString& text, quint32 colour) { Image1->ShowStatusText(text, colour); });
+    connect(&s, &Session::directModeChanged, Panel_DirectMode, &DirectModePanel::setDirectLook);
+    connect(&s.traffic(), &TrafficCounters::changed, this, [this] { showTraffic(); });
+}
+
+void TForm1::showTraffic() {
+    const TrafficCounters& t = session_->traffic();
+    Panel_NetworkXmt->showCount(t.xmtCaption(), trafficColour(t.xmtColour()));
+    Panel_NetworkRcv->showCount(t.rcvCaption(), trafficColour(t.rcvColour()));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TForm1::FormShow() {
+    if (shown_) return;
+    shown_ = true;
+    // An error in a step ends the first-show steps there; the ones before it
+    // stay done, and the window goes on running.
+    guarded(this, [this] {
+        LoadSettings();
+        if (exitRequest_) return;
+        LoadKeymap();
+        decoder_->ClearBackground();
+        if (TrayIcon1) {
+            TrayIcon1->setIcon(windowIcon());
+            TrayIcon1->show();
+        }
+        Image1->ShowStatusText(QStringLiteral("Disconnected"), kRed);
+        session_->setDirectMode(false);
+    });
+}
+
+void TForm1::LoadSettings() {
+    bool hideOsd = false;
+    {
+        SettingsKey key;
+        hideOsd = readInteger(key, kHideOsd, 0) != 0;
+        handset_->ComboBox_RemoteSelector->setCurrentIndex(readInteger(key, kRemoteImage, 0));
+        decoder_->BGColor = static_cast<quint32>(readInteger(key, kBGColor, 0));
+        for (int n = 1; key.DeleteValue(QStringLiteral("IP%1").arg(n)); ++n) {
+        }
+        key.DeleteValue(QStringLiteral("tcpPort"));
+        // Closed here, not at the end: the first-run path below saves through
+        // keys of its own, which a later close of this one would overwrite.
+        key.Close();
+    }
+
+    if (!LoadConnectionProfile(0, ConnectionProfiles[0])) {
+        if (Form3_ && Dialogs::instance().execModal(*Form3_) == mrOK) SaveSettings();
+    }
+    LoadConnectionProfiles();
+    if (ProfileCount == 0) {
+        Dialogs::instance().message(this, QStringLiteral("Nimbrel"),
+                                    QStringLiteral("At least one connection profile is necessary."
+                                                   "\r\nPlease restart Nimbrel and define a "
+                                                   "profile."),
+                                    QMessageBox::Ok);
+        exitRequest_ = 1;
+        return;
+    }
+    UpdateConnectionProfileListbox();
+
+    {
+        const SettingsKey key;
+        // A stored number outside the list selects the first profile: there
+        // must always be a valid current profile while profiles exist.
+        qint32 current = readInteger(key, kCurrentConnectionProfile, 1) - 1;
+        if (current < 0 || current >= ProfileCount) current = 0;
+        CurrentProfile = current;
+        ComboBox_Profile->setCurrentIndex(current);
+        if (key.ValueExists(kMinimizeToTray)) {
+            minimizeToTray_ = readInteger(key, kMinimizeToTray, 0) != 0;
+            File_Menu_MinimizeToTray->setChecked(minimizeToTray_);
+        }
+    }
+
+    handset_->ComboBox_RemoteSelectorChange();
+    applyHideOsdSetting(hideOsd);
+}
+
+void TForm1::applyHideOsdSetting(bool hide) {
+    if (CheckBox_HideOsd->isChecked() == hide) return;
+    CheckBox_HideOsd->setChecked(hide);
+    CheckBox_HideOsdClick();
+}
+
+void TForm1::SaveSettings() {
+    {
+        SettingsKey key;
+        key.WriteInteger(kHideOsd, CheckBox_HideOsd->isChecked() ? 1 : 0);
+        key.WriteInteger(kRemoteImage, handset_->ComboBox_RemoteSelector->currentIndex());
+        key.WriteInteger(kBGColor, static_cast<qint32>(decoder_->BGColor));
+        key.WriteInteger(kCurrentConnectionProfile, CurrentProfile + 1);
+        key.WriteInteger(kMinimizeToTray, minimizeToTray_ ? 1 : 0);
+        key.Close();
+    }
+    SaveConnectionProfiles();
+}
+
+void TForm1::LoadKeymap() {
+    nimbrel::LoadKeymap(AppPaths::programFile(QStringLiteral("Nimbrel.ini")), KeyMap);
+}
+
+void TForm1::UpdateConnectionProfileListbox() {
+    int index = ComboBox_Profile->currentIndex();
+    ComboBox_Profile->clear();
+    for (int i = 0; i < ProfileCount; ++i) {
+        ComboBox_Profile->addItem(ConnectionProfiles[static_cast<size_t>(i)].Name);
+    }
+    // The remembered entry may be gone (profiles deleted): the first one is
+    // selected then, so the current profile always exists.
+    if (index < 0 || index >= ComboBox_Profile->count())
+        index = ComboBox_Profile->count() > 0 ? 0 : -1;
+    ComboBox_Profile->setCurrentIndex(index);
+    ComboBox_ProfileChange();
+}
+
+void TForm1::ComboBox_ProfileChange() {
+    CurrentProfile = ComboBox_Profile->currentIndex();
+}
+
+void TForm1::Button_ConnectClick() {
+    Button_Connect->setEnabled(false);
+    if (session_->Connected()) {
+        session_->CommClose();
+        decoder_->ClearBackground();
+        return;
+    }
+    session_->CommClose();
+    try {
+        SaveSettings();
+    } catch (const Error&) {
+        // The attempt ends before it began: back to idle, so the button is
+        // never left disabled; the error is then reported as usual.
+        session_->WSocket_NimbrelSessionClosed(nullptr, 0);
+        throw;
+    }
+    Image1->ShowStatusText(
+        QStringLiteral("Trying to connect to '%1'").arg(ComboBox_Profile->currentText()), kBlack);
+    const int result = Form2_ ? Dialogs::instance().execModal(*Form2_) : mrAbort;
+    if (closed_) return;
+    if (result == mrOK) {
+        Panel_Image->setFocus();
+        session_->CommOpen();
+    } else {
+        session_->WSocket_NimbrelSessionClosed(nullptr, 0);
+    }
+}
+
+void TForm1::CheckBox_HideOsdClick() {
+    session_->SendHideOsd(CheckBox_HideOsd->isChecked());
+    SaveSettings();
+}
+
+void TForm1::Timer1Timer() {
+    if (closed_) return;
+    guarded(this, [this] { session_->Timer1Timer(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    Timer1->stop();
+    session_->destroySockets();
+    if (TrayIcon1) TrayIcon1->hide();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) FormResize();
+}
+
+void TForm1::FormResize() {
+    // Without a system tray a hidden window could never come back: then the
+    // window only minimises.
+    if (minimizeToTray_ && isMinimized() && TrayIcon1) {
+        QTimer::singleShot(0, this, [this] { hide(); });
+    }
+}
+
+void TForm1::Menu_File_ConnectionProfilesClick() {
+    if (Form3_) Dialogs::instance().execModal(*Form3_);
+    SaveSettings();
+    UpdateConnectionProfileListbox();
+}
+
+void TForm1::File_Menu_MinimizeToTrayClick() {
+    // Qt has flipped the mark of a clicked checkable item already; the state
+    // of record is ours, so a direct call flips it just the same.
+    minimizeToTray_ = !minimizeToTray_;
+    File_Menu_MinimizeToTray->setChecked(minimizeToTray_);
+}
+
+void TForm1::Menu_File_ExitClick() {
+    close();
+}
+
+void TForm1::TrayIcon1Click() {
+    showNormal();
+    // Qt's way to bring a window to the front; the window manager decides
+    // the rest.
+    raise();
+    activateWindow();
+}
+
+void TForm1::Menu_Edit_PasteNumbersClick() {
+    const QString text = QApplication::clipboard()->text();
+    pasteNumbers(
+        text, [this](quint32 key) { session_->SendKey(key); }, [this] { return closed_; });
+}
+
+void TForm1::Menu_TMS_CaptureFrameClick() {
+    session_->SendCaptureFrame();
+}
+
+void TForm1::Menu_TMS_ClearFrameClick() {
+    decoder_->ClearBackground();
+    decoder_->RedrawAll();
+}
+
+void TForm1::Menu_TMS_RebootClick() {
+    session_->SendReboot();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel_Image) {
+        if (event->type() == QEvent::FocusOut) keyboard_.reset();
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            if (handleKey(event)) return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Keys on the focused picture operate the receiver through the key map.
+// Keys held with Ctrl or Alt stay the window's (menus, shortcuts).
+bool TForm1::handleKey(QEvent* event) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const int vk = virtualKeyCode(key->key(), key->modifiers());
+    if (vk < 0) return false;
+    if (event->type() == QEvent::KeyPress) {
+        const auto value = keyboard_.keyDown(vk);
+        if (!value) return false;
+        session_->SendKey(*value);
+        return true;
+    }
+    if (key->isAutoRepeat()) return true;
+    const auto value = keyboard_.keyUp(vk);
+    if (!value) return false;
+    session_->SendKey(*value);
+    return true;
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <optional>
+
+#include "mainwindow/KeyMap.h"
+#include "mainwindow/KeyMapKeyboard.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace nimbrel {
+
+class DirectModePanel;
+class HandsetPanel;
+class OsdDecoder;
+class ScreenCanvas;
+class Session;
+class TForm2;
+class TForm3;
+class TrafficPanel;
+
+// The main window: the screen picture, the handset, the connection controls,
+// the menus and the traffic panels. It owns the session (with both sockets)
+// and the OSD decoder, and forwards its events to them.
+//
+// Made for tests as well as for the program: the constructor neither shows
+// the window nor reads any settings; the first show runs FormShow, which
+// tests may also call directly. A start that must end the program (no
+// connection profile) does not exit the process: FormShow records the exit
+// code in exitRequest() and main() returns it.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The auto-connector and the profiles window, created after this window
+    // (their order is part of the program's start). Not owned.
+    void setForms(TForm2* form2, TForm3* form3);
+
+    // The first-show steps; runs once, later calls do nothing.
+    void FormShow();
+    std::optional<int> exitRequest() const { return exitRequest_; }
+
+    void LoadSettings();
+    void SaveSettings();
+    void LoadKeymap();
+    void UpdateConnectionProfileListbox();
+    void ComboBox_ProfileChange();
+    void Button_ConnectClick();
+    void CheckBox_HideOsdClick();
+    void Timer1Timer();
+    void FormClose();
+    void FormResize();
+
+    void Menu_File_ConnectionProfilesClick();
+    void File_Menu_MinimizeToTrayClick();
+    void Menu_File_ExitClick();
+    void TrayIcon1Click();
+    void Menu_Edit_PasteNumbersClick();
+    void Menu_TMS_CaptureFrameClick();
+    void Menu_TMS_ClearFrameClick();
+    void Menu_TMS_RebootClick();
+
+    Session& session() { return *session_; }
+    OsdDecoder& decoder() { return *decoder_; }
+    HandsetPanel& handset() { return *handset_; }
+
+    // Entry i: what the key with virtual-key code i sends (see KeyMap.h).
+    KeyMapTable KeyMap{};
+
+    // Controls, by their design names; children of the window.
+    QLabel* Label_IP;
+    QComboBox* ComboBox_Profile;
+    QPushButton* Button_Connect;
+    QCheckBox* CheckBox_HideOsd;
+    DirectModePanel* Panel_DirectMode;
+    QFrame* Panel_Image;
+    ScreenCanvas* Image1;
+    TrafficPanel* Panel_NetworkXmt;
+    TrafficPanel* Panel_NetworkRcv;
+    QTimer* Timer1;
+    // None when the desktop has no system tray.
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+
+    QAction* Menu_File_SaveScreen;
+    QAction* Menu_File_Backgroundcolor;
+    QAction* Menu_File_ConnectionProfiles;
+    QAction* File_Menu_MinimizeToTray;
+    QAction* Menu_File_Exit;
+    QMenu* Edit1;
+    QAction* Menu_Edit_PasteNumbers;
+    QAction* Menu_TMS_CaptureFrame;
+    QAction* Menu_TMS_ClearFrame;
+    QAction* Menu_TMS_Reboot;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls(QWidget* client);
+    void createMenus();
+    void wireSession();
+    void showTraffic();
+    void applyHideOsdSetting(bool hide);
+    bool handleKey(QEvent* event);
+
+    std::unique_ptr<OsdDecoder> decoder_;
+    std::unique_ptr<Session> session_;
+    HandsetPanel* handset_ = nullptr;
+    TForm2* Form2_ = nullptr;
+    TForm3* Form3_ = nullptr;
+    KeyboardOperation keyboard_{KeyMap};
+    bool minimizeToTray_ = false;
+    bool shown_ = false;
+    bool closed_ = false;
+    std::optional<int> exitRequest_;
+};
+
+}  // namespace nimbrel

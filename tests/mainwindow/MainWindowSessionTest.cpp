@@ -1,0 +1,292 @@
+// The main window's side of a session: Connect and Disconnect with the
+// auto-connector, the status texts, the timer's duties, the menu commands,
+// number paste, the "Direct" indicator and keyboard operation.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "MainWindowTestFixture.h"
+#include "mainwindow/DirectModePanel.h"
+#include "mainwindow/HandsetPanel.h"
+#include "mainwindow/TrafficPanel.h"
+#include "platform/Clock.h"
+#include "session/OsdDecoder.h"
+
+namespace nimbrel::test {
+namespace {
+
+struct Status {
+    QString text;
+    quint32 colour;
+    bool operator==(const Status&) const = default;
+};
+
+const Status kDisconnected{QStringLiteral("Disconnected"), 255};
+const Status kAuthFailed{QStringLiteral("Authentication failed"), 255};
+
+class SessionWindowTest : public MainWindowTest {
+protected:
+    void start(quint16 port) {
+        storeProfiles(1, port);
+        create();
+        form1->FormShow();
+        ASSERT_EQ(form1->exitRequest(), std::nullopt);
+        QObject::connect(&form1->session(), &Session::statusText, form1.get(),
+                         [this](const QString& text, quint32 colour) {
+                             statuses.push_back({text, colour});
+                         });
+    }
+    bool idle() const {
+        return !form1->session().Connected() && form1->Button_Connect->isEnabled() &&
+               form1->Button_Connect->text() == QStringLiteral("Connect");
+    }
+
+    FakeReceiver receiver;
+    std::vector<Status> statuses;
+};
+
+TEST_F(SessionWindowTest, ConnectShowsTheProfileThenDisconnectWaitsForTheCloseReport) {
+    start(receiver.port());
+    storeInteger(QStringLiteral("BGColor"), 0);
+    form1->decoder().BGColor = 0x000000FF;  // red
+    autoConnectorAnswers(mrOK);
+    form1->Button_ConnectClick();
+    EXPECT_FALSE(form1->Button_Connect->isEnabled());  // connecting
+    ASSERT_TRUE(waitUntil([&] { return form1->session().Connected(); }));
+    EXPECT_TRUE(form1->Button_Connect->isEnabled());
+    EXPECT_EQ(form1->Button_Connect->text(), QStringLiteral("Disconnect"));
+    EXPECT_TRUE(form1->Panel_Image->hasFocus() || !form1->isActiveWindow());
+    // The connect saved the settings first.
+    EXPECT_EQ(storedInteger(QStringLiteral("BGColor")), 0x000000FF);
+
+    // The receiver paints a frame block, then the user disconnects.
+    ASSERT_TRUE(waitUntil([&] { return receiver.hasClient(); }));
+    std::vector<quint32> frame{3000 + 44, 1, 0xFF00FF00};  // block 44, green
+    receiver.sendWords(frame);
+    ASSERT_TRUE(waitUntil([&] { return form1->decoder().FrameCaptured; }));
+
+    form1->Button_ConnectClick();
+    EXPECT_FALSE(form1->Button_Connect->isEnabled());
+    EXPECT_EQ(form1->Button_Connect->text(), QStringLiteral("Disconnect"));
+    EXPECT_FALSE(form1->decoder().FrameCaptured);
+    EXPECT_EQ(form1->decoder().Image2().pixel(44 * 16, 0), qRgb(255, 0, 0));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    EXPECT_EQ(statuses.back(), kDisconnected);
+    EXPECT_EQ(form1->Panel_NetworkXmt->text(), QStringLiteral("Xmt=0 bytes"));
+    EXPECT_EQ(form1->Panel_NetworkRcv->text(), QStringLiteral("Rcv=0 bytes"));
+}
+
+TEST_F(SessionWindowTest, CancelledAutoConnectorLeavesTheWindowIdle) {
+    start(receiver.port());
+    dialogs.onExecModal = [&](QDialog& dialog) {
+        EXPECT_EQ(&dialog, form2);
+        EXPECT_FALSE(form1->Button_Connect->isEnabled());
+        return int(mrAbort);
+    };
+    form1->Button_ConnectClick();
+    EXPECT_TRUE(idle());
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), kDisconnected);
+    EXPECT_FALSE(receiver.hasClient());
+}
+
+TEST_F(SessionWindowTest, RefusedLoginIsReportedTwice) {
+    start(receiver.port());
+    connectTo(receiver);
+    receiver.sendEvent(1);
+    ASSERT_TRUE(waitUntil([&] { return form1->session().PendingEvent() == 1; }));
+    form1->Timer1Timer();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), kAuthFailed);
+    receiver.disconnectClient();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    EXPECT_EQ(statuses.back(), kAuthFailed);
+}
+
+TEST_F(SessionWindowTest, RefusedConnectionReturnsToIdle) {
+    quint16 deadPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        deadPort = probe.serverPort();
+    }
+    start(deadPort);
+    autoConnectorAnswers(mrOK);
+    form1->Button_ConnectClick();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), kDisconnected);
+}
+
+TEST_F(SessionWindowTest, ConnectWhoseSaveFailsReturnsToIdleAndReports) {
+    start(receiver.port());
+    // A directory where the settings file belongs cannot be written.
+    const QString file = SettingsKey::FileName();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    bool autoConnectorRan = false;
+    dialogs.onExecModal = [&](QDialog&) {
+        autoConnectorRan = true;
+        return int(mrOK);
+    };
+    form1->Button_Connect->click();
+    EXPECT_FALSE(autoConnectorRan);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(idle());
+}
+
+TEST_F(SessionWindowTest, KeepAliveIsCountedWithoutChangingThePanel) {
+    Clock::setDriven(100000);
+    start(receiver.port());
+    form1->Timer1->stop();  // the test drives the ticks
+    connectTo(receiver);
+    receiver.clearReceived();
+    const QString before = form1->Panel_NetworkXmt->text();
+    EXPECT_EQ(before, QStringLiteral("Xmt=16 bytes"));
+    for (int i = 0; i < 3; ++i) {
+        Clock::advance(1001);
+        form1->Timer1Timer();
+    }
+    ASSERT_TRUE(waitUntil([&] { return receiver.received().size() >= 12; }));
+    EXPECT_EQ(receiver.received(), QByteArray(12, '\0'));
+    EXPECT_EQ(form1->Panel_NetworkXmt->text(), before);
+    EXPECT_EQ(form1->session().traffic().XmtBytes(), 16 + 12);
+    Clock::useRealTime();
+}
+
+TEST_F(SessionWindowTest, RebootAndCaptureSendOnlyWithASession) {
+    start(receiver.port());
+    form1->Menu_TMS_Reboot->trigger();
+    form1->Menu_TMS_CaptureFrame->trigger();
+    EXPECT_TRUE(dialogs.messages.empty());  // no question asked
+    EXPECT_EQ(form1->session().traffic().XmtBytes(), 0);
+
+    connectTo(receiver);
+    receiver.clearReceived();
+    form1->Menu_TMS_Reboot->trigger();
+    form1->Menu_TMS_CaptureFrame->trigger();
+    ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 2; }));
+    EXPECT_EQ(receiver.words(), (std::vector<quint32>{5, 6}));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(SessionWindowTest, PasteNumbersSendsTheDigitsOnTheDrivenClock) {
+    start(receiver.port());
+    connectTo(receiver);
+    receiver.clearReceived();
+    Clock::setDriven(50000);
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [] { Clock::advance(10); });
+    ticker.start(0);
+    const quint32 startTick = Clock::ticks();
+    QApplication::clipboard()->setText(QStringLiteral("12-34 x5"));
+    form1->show();
+    form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
+    QTest::keyClick(form1->Panel_Image, Qt::Key_V, Qt::ControlModifier);  // Ctrl+V
+    // Five digits, each followed by its pause on the driven clock.
+    EXPECT_GE(Clock::ticks() - startTick, 5 * 100u);
+    ticker.stop();
+    Clock::useRealTime();
+    ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 10; }));
+    EXPECT_EQ(receiver.words(), (std::vector<quint32>{3, 0x10001, 3, 0x10002, 3, 0x10003, 3,
+                                                      0x10004, 3, 0x10005}));
+}
+
+TEST_F(SessionWindowTest, DirectModeFollowsClicksAndTheReceiversEvents) {
+    start(receiver.port());
+    form1->Timer1->stop();
+    DirectModePanel* panel = form1->Panel_DirectMode;
+    const auto look = [panel] {
+        return std::pair(panel->palette().color(QPalette::Window).rgb(), panel->frameShadow());
+    };
+    const auto green = std::pair(qRgb(0, 0x80, 0), QFrame::Raised);
+    const auto lime = std::pair(qRgb(0, 0xFF, 0), QFrame::Sunken);
+
+    QTest::mouseClick(panel, Qt::LeftButton);
+    EXPECT_EQ(look(), lime);
+    EXPECT_EQ(panel->palette().color(QPalette::WindowText).rgb(), qRgb(0, 0, 0));
+    QTest::mouseClick(panel, Qt::LeftButton);
+    EXPECT_EQ(look(), green);
+    EXPECT_EQ(panel->palette().color(QPalette::WindowText).rgb(), qRgb(255, 255, 255));
+    EXPECT_EQ(form1->session().traffic().XmtBytes(), 0);  // nothing goes out
+
+    connectTo(receiver);
+    receiver.sendEvent(2);
+    ASSERT_TRUE(waitUntil([&] { return form1->session().PendingEvent() == 2; }));
+    form1->Timer1Timer();
+    EXPECT_EQ(look(), lime);
+    QTest::mouseClick(panel, Qt::LeftButton);  // against the receiver's report
+    EXPECT_EQ(look(), green);
+    form1->Timer1Timer();
+    EXPECT_EQ(look(), lime);
+
+    receiver.sendEvent(3);
+    ASSERT_TRUE(waitUntil([&] { return form1->session().PendingEvent() == 3; }));
+    form1->Timer1Timer();
+    EXPECT_EQ(look(), green);
+    form1->Timer1Timer();
+    EXPECT_EQ(look(), green);
+}
+
+TEST_F(SessionWindowTest, PowerOffQuestionSendsTheShiftedPowerKeyOnYes) {
+    start(receiver.port());
+    form1->Timer1->stop();
+    connectTo(receiver);
+    receiver.clearReceived();
+    receiver.sendEvent(0);
+    ASSERT_TRUE(waitUntil([&] { return form1->session().PendingEvent() == 0; }));
+    form1->Timer1Timer();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Nimbrel"));
+    EXPECT_EQ(dialogs.messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        QString::fromUtf8("Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt "
+                          "wird,\r\nkann der Topf")));
+    ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 2; }));
+    EXPECT_EQ(receiver.words(), (std::vector<quint32>{3, 0x1001000A}));
+}
+
+TEST_F(SessionWindowTest, KeysOnThePictureSendTheirMappedCodes) {
+    QFile file(env.path(QStringLiteral("Nimbrel.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Keymap]\n26=00010012\n0D=0001001E\n61=00010001\n");
+    file.close();
+    start(receiver.port());
+    connectTo(receiver);
+    receiver.clearReceived();
+    form1->show();
+    form1->Panel_Image->setFocus();
+    QTest::keyClick(form1->Panel_Image, Qt::Key_Up);
+    QTest::keyClick(form1->Panel_Image, Qt::Key_Return);
+    QTest::keyClick(form1->Panel_Image, Qt::Key_1, Qt::KeypadModifier);  // 0x61 on the keypad
+    QTest::keyClick(form1->Panel_Image, Qt::Key_X);  // not in the map
+    QTest::keyClick(form1->Panel_Image, Qt::Key_1);  // 0x31: not in the map
+    ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 12; }));
+    EXPECT_EQ(receiver.words(),
+              (std::vector<quint32>{3, 0x00010012, 3, 0x02010012, 3, 0x0001001E, 3, 0x0201001E,
+                                    3, 0x00010001, 3, 0x02010001}));
+}
+
+TEST_F(SessionWindowTest, NothingTouchesTheSocketsAfterClose) {
+    Clock::setDriven(100000);
+    start(receiver.port());
+    connectTo(receiver);
+    form1->close();
+    EXPECT_EQ(form1->session().WSocket_Nimbrel(), nullptr);
+    EXPECT_EQ(form1->session().WSocket_Corvix(), nullptr);
+    Clock::advance(5000);
+    form1->Timer1Timer();
+    form1->session().SendKey(0x10001);
+    form1->Menu_TMS_Reboot->trigger();
+    form1->Menu_Edit_PasteNumbersClick();
+    QTest::keyClick(form1->Panel_Image, Qt::Key_Up);
+    EXPECT_FALSE(form1->Timer1->isActive());
+    Clock::useRealTime();
+}
+
+}  // namespace
+}  // namespace nimbrel::test

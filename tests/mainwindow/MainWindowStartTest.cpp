@@ -1,0 +1,261 @@
+// Start-up of the main window: the first-show steps, the settings it reads
+// and writes, the profile selection and the key map file.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+
+#include "MainWindowTestFixture.h"
+#include "mainwindow/DirectModePanel.h"
+#include "mainwindow/HandsetPanel.h"
+#include "mainwindow/TrafficPanel.h"
+#include "session/OsdDecoder.h"
+
+namespace nimbrel::test {
+namespace {
+
+using StartTest = MainWindowTest;
+
+TEST_F(StartTest, WindowHasItsLayoutBeforeItIsShown) {
+    create();
+    EXPECT_FALSE(form1->isVisible());
+    EXPECT_EQ(form1->windowTitle(), QStringLiteral("Nimbrel"));
+    EXPECT_EQ(form1->centralWidget()->size(), QSize(991, 788));
+    EXPECT_EQ(form1->pos().y(), 0);
+    EXPECT_FALSE(form1->windowFlags() & Qt::WindowMaximizeButtonHint);
+    struct Place {
+        QWidget* control;
+        QRect geometry;
+    };
+    const Place places[] = {
+        {form1->Label_IP, {8, 8, 37, 15}},
+        {form1->Button_Connect, {171, 8, 75, 21}},
+        {form1->CheckBox_HideOsd, {260, 8, 153, 24}},
+        {form1->Panel_DirectMode, {392, 5, 81, 25}},
+        {form1->Panel_Image, {8, 35, 722, 578}},
+        {form1->Panel_NetworkXmt, {8, 618, 90, 25}},
+        {form1->Panel_NetworkRcv, {8, 649, 90, 25}},
+    };
+    for (const Place& p : places) {
+        EXPECT_EQ(p.control->geometry(), p.geometry) << p.control->objectName().toStdString();
+    }
+    EXPECT_EQ(form1->ComboBox_Profile->pos(), QPoint(44, 8));
+    EXPECT_EQ(form1->ComboBox_Profile->width(), 121);
+    EXPECT_EQ(form1->Panel_NetworkXmt->text(), QStringLiteral("Xmt=0B"));
+    EXPECT_EQ(form1->Panel_NetworkRcv->text(), QStringLiteral("Rcv=0B"));
+    EXPECT_EQ(form1->Button_Connect->text(), QStringLiteral("Connect"));
+    EXPECT_EQ(form1->Timer1->interval(), 100);
+    EXPECT_TRUE(form1->Timer1->isActive());
+    EXPECT_EQ(form1->Edit1->title(), QStringLiteral("&Edit"));
+    EXPECT_EQ(form1->Menu_Edit_PasteNumbers->text(), QStringLiteral("&Paste numbers (^V)"));
+    EXPECT_EQ(form1->Menu_File_Exit->text(), QStringLiteral("E&xit"));
+    // Nothing was read or written yet.
+    EXPECT_FALSE(QFile::exists(SettingsKey::FileName()));
+}
+
+TEST_F(StartTest, FirstRunWithoutAProfileAsksForOneThenEndsWithCode1) {
+    create();
+    int profilesWindowRuns = 0;
+    dialogs.onExecModal = [&](QDialog& dialog) {
+        if (&dialog == form3) ++profilesWindowRuns;
+        return int(mrCancel);
+    };
+    form1->FormShow();
+    EXPECT_EQ(profilesWindowRuns, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Nimbrel"));
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("At least one connection profile is necessary.\r\n"
+                             "Please restart Nimbrel and define a profile."));
+    EXPECT_EQ(dialogs.messages[0].buttons, QMessageBox::Ok);
+    EXPECT_EQ(form1->exitRequest(), 1);
+    EXPECT_EQ(form1->ComboBox_Profile->count(), 0);
+}
+
+TEST_F(StartTest, FirstRunProfileDefinedAndOkIsSavedAndUsed) {
+    create();
+    dialogs.onExecModal = [&](QDialog& dialog) {
+        if (&dialog != form3) return int(mrCancel);
+        // What "New" does in the profiles window, without "Save changes".
+        ConnectionProfiles[0] = NewConnectionProfile();
+        ConnectionProfiles[0].Name = QStringLiteral("Living room");
+        ProfileCount = 1;
+        return int(mrOK);
+    };
+    form1->FormShow();
+    EXPECT_EQ(form1->exitRequest(), std::nullopt);
+    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(form1->ComboBox_Profile->count(), 1);
+    EXPECT_EQ(form1->ComboBox_Profile->currentText(), QStringLiteral("Living room"));
+    tConnectionProfile stored;
+    EXPECT_TRUE(LoadConnectionProfile(0, stored));
+    EXPECT_EQ(stored.Name, QStringLiteral("Living room"));
+}
+
+TEST_F(StartTest, LegacyValuesAreDeletedUpToTheFirstGap) {
+    storeProfiles(1);
+    storeString(QStringLiteral("IP1"), QStringLiteral("10.0.0.1"));
+    storeString(QStringLiteral("IP2"), QStringLiteral("10.0.0.2"));
+    storeString(QStringLiteral("IP4"), QStringLiteral("10.0.0.4"));
+    storeInteger(QStringLiteral("tcpPort"), 1413);
+    create();
+    form1->FormShow();
+    const SettingsKey key;
+    EXPECT_FALSE(key.ValueExists(QStringLiteral("IP1")));
+    EXPECT_FALSE(key.ValueExists(QStringLiteral("IP2")));
+    EXPECT_FALSE(key.ValueExists(QStringLiteral("tcpPort")));
+    EXPECT_TRUE(key.ValueExists(QStringLiteral("IP4")));
+}
+
+TEST_F(StartTest, StoredCurrentProfileIsSelectedOrTheFirstWhenOutOfRange) {
+    struct Case {
+        std::optional<qint32> stored;
+        int selected;
+    };
+    const Case cases[] = {{3, 2}, {1, 0}, {std::nullopt, 0}, {4, 0}, {0, 0}, {-7, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? *c.stored : 999);
+        TempEnvironment fresh;
+        storeProfiles(3);
+        if (c.stored) storeInteger(QStringLiteral("CurrentConnectionProfile"), *c.stored);
+        create();
+        form1->FormShow();
+        EXPECT_EQ(CurrentProfile, c.selected);
+        EXPECT_EQ(form1->ComboBox_Profile->currentIndex(), c.selected);
+        EXPECT_EQ(form1->ComboBox_Profile->count(), 3);
+        form1.reset();
+    }
+}
+
+TEST_F(StartTest, StoredValuesAreApplied) {
+    storeProfiles(1);
+    storeInteger(QStringLiteral("HideOsd"), 5);  // any non-zero value is true
+    storeInteger(QStringLiteral("RemoteImage"), 1);
+    storeInteger(QStringLiteral("BGColor"), 0x00FF0000);  // blue
+    storeInteger(QStringLiteral("MinimizeToTray"), 1);
+    create();
+    form1->FormShow();
+    EXPECT_TRUE(form1->CheckBox_HideOsd->isChecked());
+    EXPECT_EQ(form1->handset().ComboBox_RemoteSelector->currentIndex(), 1);
+    EXPECT_EQ(form1->decoder().BGColor, 0x00FF0000u);
+    EXPECT_EQ(form1->decoder().Image2().pixel(0, 0), qRgb(0, 0, 255));  // background cleared
+    EXPECT_TRUE(form1->File_Menu_MinimizeToTray->isChecked());
+    EXPECT_FALSE(form1->session().DirectMode());
+    EXPECT_FALSE(form1->Panel_DirectMode->directLook());
+}
+
+TEST_F(StartTest, WrongTypedValueTakesItsDefaultAndIsLogged) {
+    storeProfiles(2);
+    storeString(QStringLiteral("BGColor"), QStringLiteral("blue"));
+    storeString(QStringLiteral("CurrentConnectionProfile"), QStringLiteral("second"));
+    create();
+    form1->FormShow();
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(form1->decoder().BGColor, 0u);
+    EXPECT_EQ(CurrentProfile, 0);
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("LoadSettings: Invalid registry data type: \"BGColor\", default 0 used")));
+    // The start's own save wrote them back with the right type.
+    EXPECT_EQ(storedInteger(QStringLiteral("BGColor")), 0);
+}
+
+// Selecting a profile, toggling "Minimize To Tray" and closing save nothing;
+// the next start selects what was current at the last save.
+TEST_F(StartTest, SettingsAreWrittenOnlyAtTheirMoments) {
+    storeProfiles(3);
+    create();
+    form1->FormShow();
+    EXPECT_EQ(storedInteger(QStringLiteral("CurrentConnectionProfile")), 1);
+
+    form1->ComboBox_Profile->setCurrentIndex(1);
+    form1->ComboBox_ProfileChange();
+    EXPECT_EQ(CurrentProfile, 1);
+    form1->File_Menu_MinimizeToTrayClick();
+    EXPECT_TRUE(form1->File_Menu_MinimizeToTray->isChecked());
+    form1->close();
+    EXPECT_EQ(storedInteger(QStringLiteral("CurrentConnectionProfile")), 1);
+    EXPECT_EQ(storedInteger(QStringLiteral("MinimizeToTray")), 0);
+
+    create();
+    form1->FormShow();
+    EXPECT_EQ(CurrentProfile, 0);
+
+    // A moment that saves: the hide-OSD check box.
+    form1->ComboBox_Profile->setCurrentIndex(2);
+    form1->ComboBox_ProfileChange();
+    form1->CheckBox_HideOsd->click();
+    EXPECT_EQ(storedInteger(QStringLiteral("CurrentConnectionProfile")), 3);
+    EXPECT_EQ(storedInteger(QStringLiteral("HideOsd")), 1);
+}
+
+TEST_F(StartTest, ProfilesMenuSavesAndKeepsAValidSelection) {
+    storeProfiles(3);
+    storeInteger(QStringLiteral("CurrentConnectionProfile"), 3);
+    create();
+    form1->FormShow();
+    ASSERT_EQ(CurrentProfile, 2);
+    dialogs.onExecModal = [&](QDialog&) {
+        ProfileCount = 1;  // two profiles deleted in the window
+        ConnectionProfiles[0].Name = QStringLiteral("Renamed");
+        return int(mrCancel);
+    };
+    form1->Menu_File_ConnectionProfilesClick();
+    EXPECT_EQ(form1->ComboBox_Profile->count(), 1);
+    EXPECT_EQ(form1->ComboBox_Profile->currentIndex(), 0);
+    EXPECT_EQ(form1->ComboBox_Profile->currentText(), QStringLiteral("Renamed"));
+    EXPECT_EQ(CurrentProfile, 0);
+    tConnectionProfile stored;
+    ASSERT_TRUE(LoadConnectionProfile(0, stored));
+    EXPECT_EQ(stored.Name, QStringLiteral("Renamed"));  // saved whatever the result
+}
+
+class KeymapStartTest : public MainWindowTest {
+protected:
+    void writeKeymap(const QByteArray& content) {
+        QFile file(env.path(QStringLiteral("Nimbrel.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+};
+
+TEST_F(KeymapStartTest, KeyMapIsLoadedFromBesideTheProgram) {
+    storeProfiles(1);
+    writeKeymap("[Keymap]\n41=1001000A\n");
+    create();
+    form1->FormShow();
+    EXPECT_EQ(form1->KeyMap[0x41], 0x1001000Au);
+    EXPECT_EQ(form1->KeyMap[0x42], 0u);
+}
+
+TEST_F(KeymapStartTest, BadEntryIsReportedAndStopsTheStepsAfterIt) {
+    storeProfiles(1);
+    storeInteger(QStringLiteral("BGColor"), 0x0000FF00);
+    writeKeymap("[Keymap]\n41=1\n42=zz\n");
+    create();
+    form1->FormShow();
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("\"$zz\" is an invalid integer")});
+    EXPECT_EQ(form1->KeyMap[0x41], 1u);
+    // The background is not cleared to the stored colour any more...
+    EXPECT_NE(form1->decoder().Image2().pixel(0, 0), qRgb(0, 255, 0));
+    // ...but the settings before it were loaded, and the window runs.
+    EXPECT_EQ(form1->decoder().BGColor, 0x0000FF00u);
+    EXPECT_EQ(form1->exitRequest(), std::nullopt);
+    EXPECT_EQ(form1->ComboBox_Profile->count(), 1);
+}
+
+TEST_F(StartTest, FormShowRunsOnlyOnce) {
+    storeProfiles(1);
+    create();
+    form1->show();
+    ASSERT_EQ(form1->ComboBox_Profile->count(), 1);
+    storeProfiles(2);
+    form1->hide();
+    form1->show();
+    form1->FormShow();
+    EXPECT_EQ(form1->ComboBox_Profile->count(), 1);
+}
+
+}  // namespace
+}  // namespace nimbrel::test
