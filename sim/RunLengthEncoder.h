@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QtGlobal>
+#include <array>
+
+#include "sim/OsdGeometry.h"
+
+namespace nimbrel::sim {
+
+// Colour 0 on the wire is transparent (the TV picture shows through), so an
+// opaque black pixel cannot be sent as itself. It goes out as the nearest
+// colour the client can paint: blue 1, which no eye tells from black.
+inline constexpr quint32 kTransparent = 0;
+inline constexpr quint32 kNearBlack = 0x000001;
+
+// The wire colour (0x00RRGGBB) of one pixel of an ARGB32 picture: pixels with
+// less than half opacity are transparent, all others are sent opaque.
+inline constexpr quint32 wireColour(QRgb pixel) {
+    if (qAlpha(pixel) < 128) return kTransparent;
+    const quint32 rgb = pixel & 0x00FFFFFFu;
+    return rgb == 0 ? kNearBlack : rgb;
+}
+
+// The picture as it will be sent: 720 x 576, every pixel already its wire
+// colour (0 transparent). Any input format is accepted; a picture of another
+// size is cropped or padded with transparency.
+QImage toWireImage(const QImage& picture);
+
+// One block's run-length words: a whole-block word (count byte 255) when all
+// 256 pixels share a colour, else runs of up to 255 pixels (count byte c for
+// c + 1 pixels) in raster order.
+struct EncodedBlock {
+    int count = 0;
+    std::array<quint32, kPixelsPerBlock> words{};
+};
+
+// Encodes block `block` (0..1619) of a wire image.
+EncodedBlock encodeBlock(const QImage& wireImage, int block);
+
+// True when block `block` holds the same pixels in both wire images.
+bool sameBlock(const QImage& a, const QImage& b, int block);
+
+}  // namespace nimbrel::sim

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QtGlobal>
+
+#include "sim/RunLengthEncoder.h"
+
+namespace nimbrel::sim {
+
+// Record codes of the receiver service: 0..1619 an OSD block, 3000 + block a
+// block of a captured frame, 2000 an event.
+inline constexpr qint32 kFrameBlockBase = 3000;
+inline constexpr qint32 kEventCode = 2000;
+
+// Receiver events, the lowest byte of an event record's first word.
+enum class ReceiverEvent : quint8 {
+    RecordingRunning = 0,  // power-off needs the user's confirmation
+    LoginRefused = 1,
+    DirectModeOn = 2,
+    DirectModeOff = 3,
+};
+
+// Appends one record: code, word count, then the block's run-length words.
+void appendBlockRecord(QByteArray& out, qint32 code, const EncodedBlock& block);
+
+void appendEventRecord(QByteArray& out, ReceiverEvent event);
+
+// Every block of a captured frame, as frame-block records in block order.
+QByteArray frameRecords(const QImage& frame);
+
+// What one client has been sent of the OSD. Each publish sends exactly the
+// blocks whose pixels differ from the last picture this client was sent; the
+// first publish sends all 1620 blocks, since the client keeps the blocks of
+// its previous session and must not show them.
+class OsdStream {
+public:
+    // The records that bring the client from its last picture to `wireImage`
+    // (see toWireImage); empty when nothing changed.
+    QByteArray changedRecords(const QImage& wireImage);
+    int lastBlockCount() const { return lastBlockCount_; }
+
+private:
+    QImage lastSent_;
+    int lastBlockCount_ = 0;
+};
+
+}  // namespace nimbrel::sim
