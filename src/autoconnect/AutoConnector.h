@@ -65,6 +65,8 @@ public:
     // False once the run has ended (OK or Abort) until the next FormShow;
     // ticks that still arrive then do nothing.
     bool isRunning() const { return running_; }
+    // The current service probe ended without a connection.
+    bool probeFailed() const { return probeFailed_; }
 
     // Serves as the transmitter's UDP socket and as the TCP probe.
     const std::unique_ptr<TWSocket> WSocket_XMT;

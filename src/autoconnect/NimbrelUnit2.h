@@ -29,10 +29,11 @@ public:
     // Index 0: green check mark, index 1: red cross (RowImage's values).
     const std::array<QIcon, 2> ImageList1;
 
+    // The close box and Escape both end here: the user closed the window.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
-    // The close box and Escape both end here.
-    void reject() override;
 
 private:
     void FormShow();
