@@ -13,6 +13,9 @@
 #include "TestSupport.h"
 #include "platform/Errors.h"
 
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 using namespace nimbrel;
 using nimbrel::test::LogCapture;
 using nimbrel::test::waitUntil;

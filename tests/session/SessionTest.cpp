@@ -1,0 +1,515 @@
+#include "session/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <QtEndian>
+#include <memory>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Clock.h"
+#include "profiles/ConnectionProfile.h"
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+using namespace nimbrel;
+using nimbrel::test::LogCapture;
+using nimbrel::test::TempEnvironment;
+using nimbrel::test::waitUntil;
+
+namespace {
+
+QByteArray record(qint32 code, const std::vector<quint32>& words) {
+    QByteArray out(8 + 4 * static_cast<int>(words.size()), '\0');
+    qToLittleEndian<qint32>(code, out.data());
+    qToLittleEndian<quint32>(static_cast<quint32>(words.size()), out.data() + 4);
+    for (size_t i = 0; i < words.size(); ++i)
+        qToLittleEndian<quint32>(words[i], out.data() + 8 + 4 * static_cast<int>(i));
+    return out;
+}
+
+QByteArray event(std::vector<quint32> words) { return record(2000, words); }
+
+QByteArray command(quint32 code) {
+    QByteArray out(4, '\0');
+    qToLittleEndian<quint32>(code, out.data());
+    return out;
+}
+
+QByteArray command(quint32 code, quint32 arg) {
+    QByteArray out = command(code) + QByteArray(4, '\0');
+    qToLittleEndian<quint32>(arg, out.data() + 4);
+    return out;
+}
+
+const QByteArray kKeepAlive = command(0);
+
+// Keeps what the receive pass hands on.
+class RecordingSink : public BlockSink {
+public:
+    struct Stored {
+        bool frame;
+        int block;
+        QByteArray record;
+        bool operator==(const Stored&) const = default;
+    };
+    int begun = 0;
+    int ended = 0;
+    std::vector<Stored> stored;
+
+    void beginPass() override { ++begun; }
+    void storeOsdBlock(const uchar* r) override {
+        stored.push_back({false, qFromLittleEndian<qint32>(r), copy(r)});
+    }
+    void storeFrameBlock(int block, const uchar* r) override {
+        stored.push_back({true, block, copy(r)});
+    }
+    void endPass() override { ++ended; }
+
+private:
+    static QByteArray copy(const uchar* r) {
+        const quint32 n = qFromLittleEndian<quint32>(r + 4);
+        return QByteArray(reinterpret_cast<const char*>(r), 8 + 4 * static_cast<int>(n));
+    }
+};
+
+class SessionTest : public ::testing::Test {
+protected:
+    static constexpr quint32 kStart = 7'000'000;
+
+    void SetUp() override {
+        Clock::setDriven(kStart);
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        tConnectionProfile p;
+        p.Name = QStringLiteral("Toppy");
+        p.ToppyIP = QStringLiteral("127.0.0.1");
+        p.ToppyPort = server.serverPort();
+        p.PwdHash = static_cast<qint32>(0x89ABCDEF);
+        ConnectionProfiles[0] = p;
+        ProfileCount = 1;
+        CurrentProfile = 0;
+
+        session.setBlockSink(&sink);
+        QObject::connect(&session, &Session::sessionConnected, [this] { ++connectedReports; });
+        QObject::connect(&session, &Session::sessionClosed, [this] { ++closedReports; });
+        QObject::connect(&session, &Session::statusText,
+                         [this](const QString& text, quint32 colour) {
+                             statuses.push_back({text, colour});
+                         });
+        QObject::connect(&session, &Session::directModeChanged,
+                         [this](bool on) { directChanges.push_back(on); });
+    }
+    void TearDown() override { Clock::useRealTime(); }
+
+    // Opens the session and takes the peer's side of it, Login and HideOsd
+    // read off the wire.
+    void open() {
+        const int reportsBefore = connectedReports;
+        session.CommOpen();
+        ASSERT_TRUE(waitUntil([&] { return connectedReports == reportsBefore + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
+        peer.reset(server.nextPendingConnection());
+        loginBytes = peerReads(16);
+    }
+
+    QByteArray peerReads(int n) {
+        EXPECT_TRUE(waitUntil([&] { return peer->bytesAvailable() >= n; }))
+            << "peer has " << peer->bytesAvailable() << " of " << n << " bytes";
+        return peer->read(n);
+    }
+
+    void peerSends(const QByteArray& bytes) {
+        peer->write(bytes);
+        peer->flush();
+    }
+
+    // Waits until the receive passes have stored `count` blocks.
+    bool storedCount(size_t count) {
+        return waitUntil([&] { return sink.stored.size() >= count; }) &&
+               sink.stored.size() == count;
+    }
+
+    void tick(quint32 ms = 100) {
+        Clock::advance(ms);
+        session.Timer1Timer();
+    }
+
+    struct Status {
+        QString text;
+        quint32 colour;
+        bool operator==(const Status&) const = default;
+    };
+    static Status red(const char* text) { return {QString::fromLatin1(text), 255}; }
+
+    TempEnvironment env;
+    LogCapture log;
+    QTcpServer server;
+    RecordingSink sink;
+    Session session;
+    std::unique_ptr<QTcpSocket> peer;
+    QByteArray loginBytes;
+    int connectedReports = 0;
+    int closedReports = 0;
+    std::vector<Status> statuses;
+    std::vector<bool> directChanges;
+};
+
+}  // namespace
+
+TEST_F(SessionTest, ConnectingSendsLoginThenHideOsd) {
+    session.hideOsdChecked = [] { return true; };
+    open();
+    EXPECT_EQ(loginBytes.toHex(' '), (command(1, 0x89ABCDEF) + command(4, 1)).toHex(' '));
+    EXPECT_TRUE(session.Connected());
+    EXPECT_EQ(session.traffic().xmtCaption(), QStringLiteral("Xmt=16 bytes"));
+    EXPECT_EQ(session.traffic().xmtColour(), TrafficCounters::Colour::Red);
+    EXPECT_TRUE(log.contains(QStringLiteral("CommOpen")));
+    EXPECT_TRUE(log.contains(QStringLiteral("WSocket_NimbrelSessionConnected")));
+    EXPECT_EQ(session.WSocket_Nimbrel()->Proto(), QStringLiteral("tcp"));
+    EXPECT_EQ(session.WSocket_Nimbrel()->Port(), QString::number(server.serverPort()));
+}
+
+TEST_F(SessionTest, UnsetHideOsdHookSendsShow) {
+    open();
+    EXPECT_EQ(loginBytes.mid(8), command(4, 0));
+}
+
+TEST_F(SessionTest, CommandsGoOutByteExact) {
+    open();
+    session.SendKey(0x10005);
+    session.SendKey(0x10005 | 0x02000000);
+    session.SendKey(0x10005 | 0x10000000);
+    session.SendHideOsd(true);
+    session.SendHideOsd(false);
+    session.SendReboot();
+    session.SendCaptureFrame();
+    session.SendKeepAlive();
+    const QByteArray expected = command(3, 0x10005) + command(3, 0x02010005) +
+                                command(3, 0x10010005) + command(4, 1) + command(4, 0) +
+                                command(5) + command(6) + kKeepAlive;
+    EXPECT_EQ(peerReads(static_cast<int>(expected.size())).toHex(' '), expected.toHex(' '));
+    // Everything but the keep-alive shows on the transmit panel.
+    EXPECT_EQ(session.traffic().XmtBytes(), 16 + expected.size());
+    EXPECT_EQ(session.traffic().xmtCaption(), QStringLiteral("Xmt=64 bytes"));
+}
+
+TEST_F(SessionTest, SendsWhileNotConnectedDoNothing) {
+    session.SendLogin();
+    session.SendKey(0x10001);
+    session.SendHideOsd(true);
+    session.SendReboot();
+    session.SendCaptureFrame();
+    session.SendKeepAlive();
+    session.Timer1Timer();
+    EXPECT_EQ(session.traffic().XmtBytes(), 0);
+    EXPECT_EQ(session.traffic().xmtCaption(), QStringLiteral("Xmt=0B"));
+    for (const QString& line : log.lines()) EXPECT_FALSE(line.startsWith(QLatin1String("send ")));
+}
+
+TEST_F(SessionTest, PassHandsOnBlocksWithExactLogLines) {
+    open();
+    log.clear();
+    const QByteArray osd = record(44, {0xFF0000FF});
+    const QByteArray frame = record(3000 + 1619, {0xFFFFFFFF, 0x0300FF00});
+    peerSends(osd + frame);
+    ASSERT_TRUE(storedCount(2));
+    EXPECT_EQ(sink.stored[0], (RecordingSink::Stored{false, 44, osd}));
+    // The frame record arrives as it was sent, with its block number beside it.
+    EXPECT_EQ(sink.stored[1], (RecordingSink::Stored{true, 1619, frame}));
+    EXPECT_EQ(sink.begun, sink.ended);
+
+    const QString id = QStringLiteral("tcp%1 127.0.0.1:%2")
+                           .arg(session.WSocket_Nimbrel()->instanceNumber())
+                           .arg(server.serverPort());
+    EXPECT_EQ(log.lines(), QStringList({
+                               QStringLiteral("received %1: 28 Bytes").arg(id),
+                               QStringLiteral("receive %1: max 1048576 Bytes").arg(id),
+                               QStringLiteral("ProcessOSDMacroblock 44"),
+                               QStringLiteral("receive %1: max 1048548 Bytes").arg(id),
+                           }));
+}
+
+TEST_F(SessionTest, PassAlwaysEndsWithTheBufferReset) {
+    open();
+    // 2048 bytes: two blocks of 254 words.
+    const QByteArray stream = record(1, std::vector<quint32>(254, 0x01ABCDEF)) +
+                              record(2, std::vector<quint32>(254, 0x02ABCDEF));
+    ASSERT_EQ(stream.size(), 2048);
+    peerSends(stream);
+    ASSERT_TRUE(storedCount(2));
+    EXPECT_EQ(session.RcvFill(), 0u);
+    EXPECT_EQ(session.RcvPos(), 0u);
+    EXPECT_EQ(session.RcvBufferSize(), 1048576u);
+    EXPECT_EQ(session.NWRcvBuffer().size(), 1048576);
+    EXPECT_EQ(session.traffic().rcvCaption(), QStringLiteral("Rcv=2.00 KB"));
+    EXPECT_EQ(session.traffic().rcvColour(), TrafficCounters::Colour::BrightGreen);
+}
+
+TEST_F(SessionTest, LargestBlockIsTakenAndOneWordMoreIsSteppedOver) {
+    open();
+    // 257 words are rejected one byte at a time, each position read as a
+    // possible header, until the next good record; the all-ones payload
+    // never looks like one.
+    const QByteArray tooLong = record(5, std::vector<quint32>(257, 0xFFFFFFFF));
+    const QByteArray largest = record(44, std::vector<quint32>(256, 0x00FFFFFF));
+    ASSERT_EQ(largest.size(), 1032);
+    log.clear();
+    peerSends(tooLong + largest);
+    ASSERT_TRUE(storedCount(1));
+    EXPECT_EQ(sink.stored[0].record, largest);
+
+    const QString badLength =
+        QStringLiteral("WSocket1DataAvailable: rejected packet due to invalid RLE length");
+    const QString badIndex =
+        QStringLiteral("WSocket1DataAvailable: rejected packet due to invalid macro block index");
+    QStringList rejections;
+    for (const QString& line : log.lines())
+        if (line == badLength || line == badIndex) rejections.append(line);
+    ASSERT_EQ(rejections.size(), tooLong.size()) << "one step per byte";
+    EXPECT_EQ(rejections.first(), badLength);
+    EXPECT_EQ(rejections.count(badLength), 2);  // offset 0, and offset 4 reads as block 257
+}
+
+TEST_F(SessionTest, ShortRecordWaitsForTheBytesBehindIt) {
+    open();
+    const QByteArray a = record(1, {0x01000001});
+    const QByteArray b = record(45, {});  // 8 bytes: not looked at alone
+    const QByteArray c = record(46, {0x02000002});
+    peerSends(a + b);
+    ASSERT_TRUE(storedCount(1));
+    peerSends(c);
+    ASSERT_TRUE(storedCount(3));
+    EXPECT_EQ(sink.stored[1], (RecordingSink::Stored{false, 45, b}));
+    EXPECT_EQ(sink.stored[2].block, 46);
+}
+
+TEST_F(SessionTest, EventRecordsSetThePendingEvent) {
+    open();
+    // Upper bytes and extra words are ignored; the record is used whole.
+    peerSends(event({0x00000101, 0xAAAAAAAA, 0xBBBBBBBB}) + record(7, {1}));
+    ASSERT_TRUE(storedCount(1));
+    EXPECT_EQ(session.PendingEvent(), 1);
+
+    // Without a payload word there is no code: skipped whole, with a line.
+    peerSends(event({}) + record(8, {1}));
+    ASSERT_TRUE(storedCount(2));
+    EXPECT_EQ(session.PendingEvent(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("WSocket1DataAvailable: ignored event without event code")));
+}
+
+TEST_F(SessionTest, OnlyTheLastEventOfAPassActs) {
+    open();
+    peerSends(event({1}) + event({2}) + record(9, {1}));
+    ASSERT_TRUE(storedCount(1));
+    EXPECT_EQ(session.PendingEvent(), 2);
+    tick();
+    EXPECT_TRUE(session.DirectMode());
+    EXPECT_FALSE(session.AuthFailed());
+    EXPECT_TRUE(statuses.empty());
+}
+
+TEST_F(SessionTest, PowerOffQuestion) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        open();
+        int asked = 0;
+        session.askPowerOff = [&] {
+            ++asked;
+            EXPECT_EQ(session.PendingEvent(), -1) << "cleared before the question opens";
+            return yes;
+        };
+        peerSends(event({0}) + record(10, {1}));
+        ASSERT_TRUE(waitUntil([&] { return session.PendingEvent() == 0; }));
+        tick();
+        EXPECT_EQ(asked, 1);
+        // The keep-alive of the same tick comes after the answer's key.
+        const QByteArray expected = (yes ? command(3, 0x1001000A) : QByteArray()) + kKeepAlive;
+        EXPECT_EQ(peerReads(static_cast<int>(expected.size())), expected);
+        tick();
+        EXPECT_EQ(asked, 1);
+        session.CommClose();
+        ASSERT_TRUE(waitUntil([&] { return !session.Connected(); }));
+        sink.stored.clear();
+    }
+}
+
+TEST_F(SessionTest, RefusedLoginIsReportedAtTheEventAndAtTheEnd) {
+    open();
+    peerSends(event({1}) + record(11, {1}));
+    ASSERT_TRUE(storedCount(1));
+    tick();
+    EXPECT_TRUE(session.AuthFailed());
+    EXPECT_EQ(session.PendingEvent(), -1);
+    EXPECT_EQ(statuses, std::vector{red("Authentication failed")});
+    peer->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return closedReports == 1; }));
+    EXPECT_EQ(statuses.back(), red("Authentication failed"));
+
+    // A new connection starts afresh: its normal end says "Disconnected".
+    open();
+    EXPECT_FALSE(session.AuthFailed());
+    peer->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return closedReports == 2; }));
+    EXPECT_EQ(statuses.back(), red("Disconnected"));
+}
+
+TEST_F(SessionTest, DirectModeFollowsTheReceiversLastReport) {
+    open();
+    EXPECT_FALSE(session.DirectMode());
+    peerSends(event({2}) + record(12, {1}));
+    ASSERT_TRUE(storedCount(1));
+    tick();
+    EXPECT_TRUE(session.DirectMode());
+    EXPECT_EQ(session.PendingEvent(), 2) << "stays pending";
+    tick();  // already on: nothing changes
+    EXPECT_EQ(directChanges, std::vector{true});
+
+    session.Panel_DirectModeClick();  // the user switches it off ...
+    EXPECT_FALSE(session.DirectMode());
+    tick();  // ... and the receiver's report switches it back
+    EXPECT_TRUE(session.DirectMode());
+    EXPECT_EQ(directChanges, (std::vector{true, false, true}));
+
+    peerSends(event({3}) + record(13, {1}));
+    ASSERT_TRUE(storedCount(2));
+    tick();
+    EXPECT_FALSE(session.DirectMode());
+    peerSends(event({0xFFFFFF04}) + record(14, {1}));  // code 4: nothing
+    ASSERT_TRUE(storedCount(3));
+    session.Panel_DirectModeClick();
+    tick();
+    EXPECT_TRUE(session.DirectMode()) << "a click with no report pending stays";
+}
+
+TEST_F(SessionTest, KeepAliveScheduleOnTheDrivenClock) {
+    open();
+    session.Timer1Timer();  // the first tick after connecting sends at once
+    EXPECT_EQ(peerReads(4), kKeepAlive);
+    EXPECT_EQ(session.traffic().XmtBytes(), 20);
+    EXPECT_EQ(session.NextKeepAlive(), kStart + 1000);
+
+    // Ticks every 100 ms: the next goes out at the first tick strictly after
+    // NextKeepAlive, so 1100 ms later.
+    std::vector<quint32> sentAt;
+    for (quint32 t = 100; t <= 10 * 1100; t += 100) {
+        const qint64 before = session.traffic().XmtBytes();
+        tick();
+        if (session.traffic().XmtBytes() != before) sentAt.push_back(t);
+    }
+    std::vector<quint32> expected;
+    for (quint32 t = 1100; t <= 10 * 1100; t += 1100) expected.push_back(t);
+    EXPECT_EQ(sentAt, expected);
+    EXPECT_EQ(peerReads(4 * 10), kKeepAlive.repeated(10));
+
+    EXPECT_EQ(session.traffic().xmtCaption(), QStringLiteral("Xmt=16 bytes"));
+    session.SendKey(0x10001);  // 16 + 11 keep-alives + 8
+    EXPECT_EQ(session.traffic().xmtCaption(), QStringLiteral("Xmt=68 bytes"));
+}
+
+TEST_F(SessionTest, TimerFadesThePanelsFirst) {
+    open();
+    ASSERT_EQ(session.traffic().xmtColour(), TrafficCounters::Colour::Red);
+    tick(201);
+    // Faded although the same tick's keep-alive went out after the duty.
+    EXPECT_EQ(session.traffic().xmtColour(), TrafficCounters::Colour::ButtonFace);
+    EXPECT_EQ(session.traffic().XmtBytes(), 20);
+}
+
+TEST_F(SessionTest, PeerEndingTheSessionResetsTheCounters) {
+    open();
+    peerSends(record(15, {1}) + record(16, {1}).left(10));  // ends mid-record
+    ASSERT_TRUE(storedCount(1));
+    peer->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return closedReports == 1; }));
+    EXPECT_EQ(sink.stored.size(), 1u) << "the half record is never handed on";
+    EXPECT_FALSE(session.Connected());
+    EXPECT_EQ(statuses, std::vector{red("Disconnected")});
+    EXPECT_EQ(session.traffic().xmtCaption(), QStringLiteral("Xmt=0 bytes"));
+    EXPECT_EQ(session.traffic().rcvCaption(), QStringLiteral("Rcv=0 bytes"));
+    EXPECT_TRUE(log.contains(QStringLiteral("WSocket_NimbrelSessionClosed")));
+}
+
+TEST_F(SessionTest, UserDisconnectIsReportedWhenTheSocketSaysSo) {
+    open();
+    session.CommClose();
+    EXPECT_EQ(closedReports, 0) << "not from inside CommClose";
+    EXPECT_TRUE(log.contains(QStringLiteral("CommClose")));
+    ASSERT_TRUE(waitUntil([&] { return closedReports == 1; }));
+    EXPECT_EQ(statuses, std::vector{red("Disconnected")});
+}
+
+TEST_F(SessionTest, GarbageStreamEndsTheSession) {
+    open();
+    const QByteArray good = record(20, {0xFF112233});
+    peerSends(good + QByteArray(12, '\xFF') + record(21, {0xFF445566}));
+    ASSERT_TRUE(waitUntil([&] { return closedReports == 1; }));
+    ASSERT_EQ(sink.stored.size(), 1u);
+    EXPECT_EQ(sink.stored[0].record, good);
+    EXPECT_EQ(statuses, std::vector{red("Disconnected")});
+}
+
+TEST_F(SessionTest, FailedAttemptsEndLikeAClosedSession) {
+    struct Case {
+        const char* name;
+        QString address;
+        bool closeServer;
+    };
+    const Case cases[] = {
+        {"refused by the peer", QStringLiteral("127.0.0.1"), true},
+        {"refused by the socket at once", QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        closedReports = 0;
+        statuses.clear();
+        if (c.closeServer) server.close();
+        ConnectionProfiles[0].ToppyIP = c.address;
+        session.CommOpen();
+        ASSERT_TRUE(waitUntil([&] { return closedReports == 1; }));
+        EXPECT_FALSE(session.Connected());
+        EXPECT_EQ(connectedReports, 0);
+        EXPECT_EQ(statuses, std::vector{red("Disconnected")});
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("CommOpen: cannot connect to :%1")
+                                 .arg(ConnectionProfiles[0].ToppyPort)));
+}
+
+TEST_F(SessionTest, TransmitterSocketFollowsTheSession) {
+    QUdpSocket device;
+    ASSERT_TRUE(device.bind(QHostAddress::LocalHost, 0));
+    ConnectionProfiles[0].CorvixInUse = true;
+    ConnectionProfiles[0].CorvixIP = QStringLiteral("127.0.0.1");
+    ConnectionProfiles[0].CorvixPort = device.localPort();
+    open();
+    TWSocket* corvix = session.WSocket_Corvix();
+    EXPECT_EQ(corvix->Proto(), QStringLiteral("udp"));
+    EXPECT_EQ(corvix->State(), TWSocketState::wsConnected);
+    EXPECT_EQ(corvix->Port(), QString::number(device.localPort()));
+    session.CommClose();
+    EXPECT_EQ(corvix->State(), TWSocketState::wsClosed);
+    EXPECT_EQ(session.WSocket_Nimbrel()->State(), TWSocketState::wsClosed);
+}
+
+TEST_F(SessionTest, AfterTheSocketsAreDestroyedNothingRuns) {
+    open();
+    peerSends(event({1}) + record(22, {1}));
+    ASSERT_TRUE(storedCount(1));
+    session.destroySockets();
+    EXPECT_EQ(session.WSocket_Nimbrel(), nullptr);
+    EXPECT_EQ(session.WSocket_Corvix(), nullptr);
+    log.clear();
+    session.SendKey(0x10001);
+    session.SendKeepAlive();
+    session.CommClose();
+    session.CommOpen();
+    tick(5000);
+    session.WSocket_NimbrelDataAvailable(nullptr, 0);
+    ASSERT_TRUE(waitUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(closedReports, 0);
+    EXPECT_TRUE(statuses.empty()) << "the pending event is not acted on";
+    for (const QString& line : log.lines()) EXPECT_FALSE(line.startsWith(QLatin1String("send ")));
+}
