@@ -1,0 +1,446 @@
+#include "profiles/NimbrelUnit3.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "profiles/ConnectionProfile.h"
+#include "profiles/MacAddress.h"
+#include "profiles/ModeLabels.h"
+#include "profiles/NumberText.h"
+#include "profiles/PasswordHash.h"
+#include "profiles/ProfileStore.h"
+#include "profiles/Utf8LimitValidator.h"
+
+namespace nimbrel {
+
+namespace {
+
+const QString Caption = QStringLiteral("Nimbrel");
+
+tConnectionProfile& entry(int index) {
+    return ConnectionProfiles[static_cast<size_t>(index)];
+}
+
+QFrame* makePanel(QWidget* parent, const QRect& geometry) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+// A label standing just above its control.
+void labelAbove(QWidget* control, const QString& text, int left = -1) {
+    auto* label = new QLabel(text, control->parentWidget());
+    const QRect g = control->geometry();
+    label->setGeometry(left >= 0 ? left : g.left(), std::max(0, g.top() - 14), 120, 13);
+    label->setBuddy(control);
+}
+
+template <class W>
+W* place(QWidget* parent, const QRect& geometry) {
+    auto* widget = new W(parent);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLineEdit* textField(QWidget* parent, const QString& label, const QRect& geometry) {
+    auto* edit = place<QLineEdit>(parent, geometry);
+    labelAbove(edit, label);
+    return edit;
+}
+
+}  // namespace
+
+const std::array<TForm3::TextField, 13> TForm3::TextFields{{
+    {&TForm3::Edit_ProfileName, &tConnectionProfile::Name},
+    {&TForm3::Edit_CorvixIP, &tConnectionProfile::CorvixIP},
+    {&TForm3::Edit_CorvixPort, &tConnectionProfile::CorvixPort},
+    {&TForm3::Edit_CorvixTimeout, &tConnectionProfile::CorvixTimeout},
+    {&TForm3::Edit_CorvixRetries, &tConnectionProfile::CorvixRetries},
+    {&TForm3::Edit_ToppyPingIP, &tConnectionProfile::CorvixPingIP},
+    {&TForm3::Edit_ToppyPingMAC, &tConnectionProfile::CorvixPingMAC},
+    {&TForm3::Edit_ToppyIP, &tConnectionProfile::ToppyIP},
+    {&TForm3::Edit_ToppyPort, &tConnectionProfile::ToppyPort},
+    {&TForm3::Edit_ToppyVFDPort, &tConnectionProfile::ToppyVFDPort},
+    {&TForm3::Edit_ToppyBootTimeout, &tConnectionProfile::BootTimeout},
+    {&TForm3::Edit_ToppyBootRetries, &tConnectionProfile::BootRetries},
+    {&TForm3::Edit_NimbrelTimeout, &tConnectionProfile::NimbrelTimeout},
+}};
+
+TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Nimbrel - Connection Profiles"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    buildControls();
+
+    connect(ListBox_Profiles, &QListWidget::currentRowChanged, this,
+            [this] { ListBox_ProfilesClick(); });
+    connect(ListBox_Profiles, &QListWidget::itemClicked, this, [this] { ListBox_ProfilesClick(); });
+    connect(Button_ProfileNew, &QPushButton::clicked, this, [this] { Button_ProfileNewClick(); });
+    connect(Button_ProfileDelete, &QPushButton::clicked, this,
+            [this] { Button_ProfileDeleteClick(); });
+    connect(Button_SaveChanges, &QPushButton::clicked, this, [this] { Button_SaveChangesClick(); });
+    connect(Button_OK, &QPushButton::clicked, this, [this] { Button_OKClick(); });
+    connect(CheckBox_CorvixInUse, &QCheckBox::toggled, this,
+            [this] { CheckBox_CorvixInUseClick(); });
+    // textEdited, not textChanged: only the user's typing counts.
+    connect(Edit_NimbrelPassword, &QLineEdit::textEdited, this,
+            [this] { Edit_NimbrelPasswordChange(); });
+    connect(Menu_Profiles_ExportToIni, &QAction::triggered, this,
+            [this] { Menu_Profiles_ExportToIniClick(); });
+    connect(Menu_Profiles_ImportFromIni, &QAction::triggered, this,
+            [this] { Menu_Profiles_ImportFromIniClick(); });
+    connect(Menu_Profiles_DeleteIni, &QAction::triggered, this,
+            [this] { Menu_Profiles_DeleteIniClick(); });
+}
+
+void TForm3::buildControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    MainMenu1 = new QMenuBar(this);
+    Menu_Profiles = MainMenu1->addMenu(QStringLiteral("Profiles"));
+    Menu_Profiles_ExportToIni = Menu_Profiles->addAction(QStringLiteral("Export to INI"));
+    Menu_Profiles_ImportFromIni = Menu_Profiles->addAction(QStringLiteral("Import from INI"));
+    Menu_Profiles_DeleteIni = Menu_Profiles->addAction(QStringLiteral("Delete INI"));
+    layout->setMenuBar(MainMenu1);
+
+    // Widgets are created in focus order, which Qt's focus chain follows.
+    auto* client = new QWidget(this);
+    client->setFixedSize(445, 552);
+    layout->addWidget(client);
+
+    ListBox_Profiles = place<QListWidget>(client, {8, 8, 433, 161});
+    Button_ProfileNew = place<QPushButton>(client, {8, 175, 75, 25});
+    Button_ProfileNew->setText(QStringLiteral("New"));
+    Button_ProfileDelete = place<QPushButton>(client, {96, 175, 75, 25});
+    Button_ProfileDelete->setText(QStringLiteral("Delete"));
+
+    Panel1 = makePanel(client, {8, 216, 433, 297});
+    Edit_ProfileName = textField(Panel1, QStringLiteral("Profile name"), {7, 18, 416, 21});
+
+    Panel_Corvix = makePanel(Panel1, {7, 45, 416, 122});
+    CheckBox_CorvixInUse = place<QCheckBox>(Panel_Corvix, {36, 14, 20, 19});
+    labelAbove(CheckBox_CorvixInUse, QStringLiteral("Corvix in use"), 4);
+    Edit_CorvixIP = place<QLineEdit>(Panel_Corvix, {57, 14, 144, 21});
+    // Right of the check box's longer label.
+    labelAbove(Edit_CorvixIP, QStringLiteral("IP"), 80);
+    Edit_CorvixPort = textField(Panel_Corvix, QStringLiteral("Port"), {207, 14, 50, 21});
+    Edit_CorvixTimeout =
+        textField(Panel_Corvix, QStringLiteral("Response timeout"), {265, 14, 88, 21});
+    Edit_CorvixRetries = textField(Panel_Corvix, QStringLiteral("Retries"), {357, 14, 50, 21});
+    ComboBox_RemoteMode = place<QComboBox>(Panel_Corvix, {36, 52, 129, 21});
+    labelAbove(ComboBox_RemoteMode, QStringLiteral("Remote Mode"));
+    ComboBox_PowerOnMode = place<QComboBox>(Panel_Corvix, {174, 52, 129, 21});
+    labelAbove(ComboBox_PowerOnMode, QStringLiteral("Power-on Mode"));
+    Edit_ToppyPingIP = textField(Panel_Corvix, QStringLiteral("Toppy Ping IP"), {36, 91, 129, 21});
+    Edit_ToppyPingMAC =
+        textField(Panel_Corvix, QStringLiteral("Toppy Ping MAC"), {174, 91, 129, 21});
+
+    Panel_TMS = makePanel(Panel1, {7, 173, 416, 83});
+    Edit_ToppyIP = textField(Panel_TMS, QStringLiteral("Toppy IP"), {8, 13, 144, 21});
+    Edit_ToppyPort = textField(Panel_TMS, QStringLiteral("Port"), {158, 13, 50, 21});
+    Edit_ToppyVFDPort = textField(Panel_TMS, QStringLiteral("VFD Port"), {214, 13, 50, 21});
+    Edit_ToppyBootTimeout = textField(Panel_TMS, QStringLiteral("Boot timeout"), {8, 53, 88, 21});
+    Edit_ToppyBootRetries = textField(Panel_TMS, QStringLiteral("Retries"), {102, 53, 50, 21});
+    Edit_NimbrelPassword =
+        textField(Panel_TMS, QStringLiteral("Nimbrel password"), {158, 53, 106, 21});
+    Edit_NimbrelPassword->setEchoMode(QLineEdit::Password);
+    Edit_NimbrelPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    // The receiver hashes at most this many bytes; longer input is refused as
+    // it is typed, instead of being cut without a word.
+    Edit_NimbrelPassword->setValidator(new Utf8LimitValidator(MaxPasswordBytes, this));
+    Edit_NimbrelTimeout =
+        textField(Panel_TMS, QStringLiteral("Nimbrel timeout"), {270, 53, 88, 21});
+
+    Button_SaveChanges = place<QPushButton>(Panel1, {335, 262, 88, 25});
+    Button_SaveChanges->setText(QStringLiteral("Save changes"));
+    Button_OK = place<QPushButton>(client, {8, 519, 75, 25});
+    Button_OK->setText(QStringLiteral("OK"));
+    Button_OK->setAutoDefault(false);
+    Button_SaveChanges->setAutoDefault(false);
+    Button_ProfileNew->setAutoDefault(false);
+    Button_ProfileDelete->setAutoDefault(false);
+
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(this);
+}
+
+// ---- Showing --------------------------------------------------------------
+
+void TForm3::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TForm3::FormShow() {
+    ComboBox_RemoteMode->clear();
+    ComboBox_PowerOnMode->clear();
+    for (size_t mode = 0; mode < ModeLabels.size(); ++mode) {
+        const QString label = QString::fromLatin1(ModeLabels[mode]);
+        if (mode > 0) ComboBox_RemoteMode->addItem(label);
+        ComboBox_PowerOnMode->addItem(label);
+    }
+    FillProfileList();
+    ApplyEnablingRule();
+    // Always the first profile, whichever is current in the main window.
+    if (ProfileCount > 0) {
+        SelectEntry(0);
+        ShowProfile(0);
+    }
+    PasswordChanged = false;
+}
+
+void TForm3::FillProfileList() {
+    const QSignalBlocker blocker(ListBox_Profiles);
+    ListBox_Profiles->clear();
+    for (int i = 0; i < ProfileCount; ++i) ListBox_Profiles->addItem(entry(i).Name);
+}
+
+void TForm3::SelectEntry(int index) {
+    const QSignalBlocker blocker(ListBox_Profiles);
+    ListBox_Profiles->setCurrentRow(index);
+}
+
+void TForm3::ApplyEnablingRule() {
+    const bool any = ProfileCount >= 1;
+    for (const TextField& f : TextFields) (this->*f.edit)->setEnabled(any);
+    Edit_NimbrelPassword->setEnabled(any);
+    CheckBox_CorvixInUse->setEnabled(any);
+    ComboBox_RemoteMode->setEnabled(any);
+    ComboBox_PowerOnMode->setEnabled(any);
+    Button_SaveChanges->setEnabled(any);
+    Button_ProfileDelete->setEnabled(ProfileCount >= 2);
+    // The table has room for MaxProfiles; a full table offers no "New" rather
+    // than a button that does nothing.
+    Button_ProfileNew->setEnabled(ProfileCount < MaxProfiles);
+}
+
+void TForm3::EnableCorvixControls(bool enabled) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Edit_CorvixIP, Edit_CorvixPort, Edit_CorvixTimeout, Edit_CorvixRetries,
+             ComboBox_RemoteMode, ComboBox_PowerOnMode, Edit_ToppyPingIP, Edit_ToppyPingMAC}) {
+        w->setEnabled(enabled);
+    }
+}
+
+void TForm3::ShowProfile(int index) {
+    tConnectionProfile& p = entry(index);
+    for (const TextField& f : TextFields) {
+        (this->*f.edit)
+            ->setText(isTextField(f.field) ? fieldText(p, f.field)
+                                           : NumberText(fieldNumber(p, f.field)));
+    }
+    CheckBox_CorvixInUse->setChecked(p.CorvixInUse);
+    // Older stores hold 0 for "not set"; the handset the window offers first.
+    if (p.CorvixRemoteMode == 0) p.CorvixRemoteMode = 5;
+    ComboBox_RemoteMode->setCurrentIndex(p.CorvixRemoteMode - 1);
+    ComboBox_PowerOnMode->setCurrentIndex(p.CorvixPowerOnMode);
+    EnableCorvixControls(p.CorvixInUse);
+    // The field shows the hash, never a password.
+    Edit_NimbrelPassword->setText(p.PwdHash != 0 ? NumberText(p.PwdHash) : QString());
+    PasswordChanged = false;
+}
+
+void TForm3::ListBox_ProfilesClick() {
+    const int row = ListBox_Profiles->currentRow();
+    if (row < 0 || row >= ProfileCount) return;
+    ShowProfile(row);
+}
+
+// ---- Editing --------------------------------------------------------------
+
+void TForm3::Button_ProfileNewClick() {
+    if (ProfileCount >= MaxProfiles) return;
+    entry(ProfileCount) = NewConnectionProfile();
+    ++ProfileCount;
+    FillProfileList();
+    SelectEntry(ProfileCount - 1);
+    ApplyEnablingRule();
+    ShowProfile(ProfileCount - 1);
+    Edit_ProfileName->setFocus();
+    Edit_ProfileName->selectAll();
+}
+
+void TForm3::Button_ProfileDeleteClick() {
+    if (ProfileCount == 0) return;
+    if (ProfileCount == 1) {
+        Dialogs::instance().message(
+            this, Caption, QStringLiteral("At least one profile is necessary"), QMessageBox::Ok);
+        return;
+    }
+    const int selected = ListBox_Profiles->currentRow();
+    if (selected < 0 || selected >= ProfileCount) return;
+    guarded(this, [this, selected] { DeleteSelected(selected); });
+}
+
+// Deleting works in the store: the stored profiles after the selected one move
+// down a number, the last stored number goes, and the list is read again.
+//
+// Profiles added with "New" and not yet saved have no number in the store.
+// Moving stops at the first number the store lacks, and the number removed is
+// the last one that was stored, so no stored profile is lost or duplicated.
+// The unsaved profiles themselves (apart from the one deleted) stay in the list
+// after the stored ones: the user never saw a reason for them to go, and the
+// main window writes the whole list when the window closes. The same keeps a
+// list that outgrew the store (after "Delete INI") whole.
+//
+// Every stored profile is read before anything is written, so a wrong-typed
+// value stops the deletion before it has changed the store.
+void TForm3::DeleteSelected(int selected) {
+    const int count = ProfileCount;
+    std::vector<tConnectionProfile> stored;
+    for (int i = 0; i < count; ++i) {
+        tConnectionProfile profile;
+        if (!LoadConnectionProfile(i, profile)) break;
+        stored.push_back(profile);
+    }
+    const int storedCount = static_cast<int>(stored.size());
+
+    std::vector<tConnectionProfile> unsaved;
+    for (int i = storedCount; i < count; ++i) {
+        if (i != selected) unsaved.push_back(entry(i));
+    }
+
+    if (selected < storedCount) {
+        for (int i = selected; i < storedCount - 1; ++i) {
+            SaveConnectionProfile(i, stored[static_cast<size_t>(i + 1)]);
+        }
+        DeleteConnectionProfile(storedCount - 1);
+    }
+    LoadConnectionProfiles();
+    for (const tConnectionProfile& profile : unsaved) {
+        if (ProfileCount < MaxProfiles) entry(ProfileCount++) = profile;
+    }
+
+    FillProfileList();
+    SelectEntry(0);
+    ApplyEnablingRule();
+    if (ProfileCount > 0) ShowProfile(0);
+}
+
+void TForm3::Button_SaveChangesClick() {
+    const int index = ListBox_Profiles->currentRow();
+    if (index < 0 || index >= ProfileCount) return;
+    tConnectionProfile& p = entry(index);
+
+    for (const TextField& f : TextFields) {
+        const QString text = (this->*f.edit)->text();
+        if (isTextField(f.field)) {
+            setFieldText(p, f.field, text);
+        } else {
+            SetNumberFieldFromText(p, f.field, text);
+        }
+    }
+    p.CorvixInUse = CheckBox_CorvixInUse->isChecked();
+    // A code set the lists do not hold (a hand-edited store) shows no entry;
+    // saving then keeps it instead of turning it into a number the
+    // transmitter does not know.
+    if (ComboBox_RemoteMode->currentIndex() >= 0) {
+        p.CorvixRemoteMode = static_cast<quint8>(ComboBox_RemoteMode->currentIndex() + 1);
+    }
+    if (ComboBox_PowerOnMode->currentIndex() >= 0) {
+        p.CorvixPowerOnMode = static_cast<quint8>(ComboBox_PowerOnMode->currentIndex());
+    }
+    if (PasswordChanged) {
+        const QString password = Edit_NimbrelPassword->text();
+        p.PwdHash = PasswordHash(password);
+        if (!password.isEmpty()) Edit_NimbrelPassword->setText(NumberText(p.PwdHash));
+        // Cleared at once: the field now shows the hash, which a second "Save
+        // changes" after a failed write must not hash again.
+        PasswordChanged = false;
+    }
+
+    FillProfileList();
+    SelectEntry(index);
+    guarded(this, [index, &p] { SaveConnectionProfile(index, p); });
+}
+
+void TForm3::Button_OKClick() {
+    done(mrOK);
+}
+
+void TForm3::reject() {
+    done(mrCancel);
+}
+
+void TForm3::CheckBox_CorvixInUseClick() {
+    EnableCorvixControls(CheckBox_CorvixInUse->isChecked());
+}
+
+void TForm3::Edit_NimbrelPasswordChange() {
+    PasswordChanged = true;
+}
+
+void TForm3::EditEnter(QLineEdit* edit) {
+    if (edit->text().isEmpty()) return;
+    edit->selectAll();
+    // A mouse click places the cursor after the focus arrived; select again
+    // once the click is done, so that typing still replaces the whole text.
+    QTimer::singleShot(0, edit, [edit] {
+        if (edit->hasFocus()) edit->selectAll();
+    });
+}
+
+void TForm3::Edit_ToppyPingMACExit() {
+    if (checkingMac_) return;
+    checkingMac_ = true;
+    guarded(this, [this] {
+        try {
+            Edit_ToppyPingMAC->setText(NormalizeMac(Edit_ToppyPingMAC->text()));
+        } catch (const MacFormatError&) {
+            Dialogs::instance().message(this, Caption, QStringLiteral("Incorrect MAC format"),
+                                        QMessageBox::Ok);
+            Edit_ToppyPingMAC->setFocus(Qt::OtherFocusReason);
+        }
+    });
+    checkingMac_ = false;
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && event->type() == QEvent::FocusIn) {
+        EditEnter(edit);
+    } else if (edit == Edit_ToppyPingMAC && event->type() == QEvent::FocusOut) {
+        // Leaving the field, not the window: switching to another program or
+        // opening a menu is no exit.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            Edit_ToppyPingMACExit();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- Menu "Profiles" ------------------------------------------------------
+
+void TForm3::Menu_Profiles_ExportToIniClick() {
+    guarded(this, [] { ExportProfilesToIni(); });
+}
+
+void TForm3::Menu_Profiles_ImportFromIniClick() {
+    guarded(this, [] { ImportProfilesFromIni(); });
+}
+
+void TForm3::Menu_Profiles_DeleteIniClick() {
+    guarded(this, [] { DeleteProfilesIni(); });
+}
+
+}  // namespace nimbrel

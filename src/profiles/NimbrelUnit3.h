@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "profiles/ProfileFields.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+namespace nimbrel {
+
+// The profiles window: lists the program-wide profile table and edits one
+// profile at a time. Edits reach the table and the store only through "Save
+// changes"; "New" and "Delete" work on the table and the store as described at
+// their handlers. Shown modally (Dialogs::execModal); "OK" ends the run with
+// mrOK, the close box with mrCancel, and neither saves the fields.
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm3(QWidget* parent = nullptr);
+
+    // Controls, in focus order.
+    QListWidget* ListBox_Profiles;
+    QPushButton* Button_ProfileNew;
+    QPushButton* Button_ProfileDelete;
+    QFrame* Panel1;
+    QLineEdit* Edit_ProfileName;
+    QFrame* Panel_Corvix;
+    QCheckBox* CheckBox_CorvixInUse;
+    QLineEdit* Edit_CorvixIP;
+    QLineEdit* Edit_CorvixPort;
+    QLineEdit* Edit_CorvixTimeout;
+    QLineEdit* Edit_CorvixRetries;
+    QComboBox* ComboBox_RemoteMode;
+    QComboBox* ComboBox_PowerOnMode;
+    QLineEdit* Edit_ToppyPingIP;
+    QLineEdit* Edit_ToppyPingMAC;
+    QFrame* Panel_TMS;
+    QLineEdit* Edit_ToppyIP;
+    QLineEdit* Edit_ToppyPort;
+    QLineEdit* Edit_ToppyVFDPort;
+    QLineEdit* Edit_ToppyBootTimeout;
+    QLineEdit* Edit_ToppyBootRetries;
+    QLineEdit* Edit_NimbrelPassword;
+    QLineEdit* Edit_NimbrelTimeout;
+    QPushButton* Button_SaveChanges;
+    QPushButton* Button_OK;
+    QMenuBar* MainMenu1;
+    QMenu* Menu_Profiles;
+    QAction* Menu_Profiles_ExportToIni;
+    QAction* Menu_Profiles_ImportFromIni;
+    QAction* Menu_Profiles_DeleteIni;
+
+    // Set when the user has typed in the password field since the shown profile
+    // was put into the fields or last saved.
+    bool PasswordChanged = false;
+
+    // Event handlers.
+    void FormShow();
+    void ListBox_ProfilesClick();
+    void Button_ProfileNewClick();
+    void Button_ProfileDeleteClick();
+    void Button_SaveChangesClick();
+    void Button_OKClick();
+    void CheckBox_CorvixInUseClick();
+    void Edit_NimbrelPasswordChange();
+    void Edit_ToppyPingMACExit();
+    void Menu_Profiles_ExportToIniClick();
+    void Menu_Profiles_ImportFromIniClick();
+    void Menu_Profiles_DeleteIniClick();
+    // The focus handler of every text field: one behaviour, so one handler.
+    void EditEnter(QLineEdit* edit);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    // The close box and Escape.
+    void reject() override;
+
+private:
+    // A text field and the profile field it shows (numbers as signed decimal).
+    struct TextField {
+        QLineEdit* TForm3::*edit;
+        FieldRef field;
+    };
+    static const std::array<TextField, 13> TextFields;
+
+    void buildControls();
+    void FillProfileList();
+    void SelectEntry(int index);
+    void ApplyEnablingRule();
+    void ShowProfile(int index);
+    void EnableCorvixControls(bool enabled);
+    void DeleteSelected(int selected);
+
+    bool checkingMac_ = false;
+};
+
+}  // namespace nimbrel

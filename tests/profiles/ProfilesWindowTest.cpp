@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "StoreFixture.h"
+#include "platform/AppPaths.h"
+#include "profiles/NimbrelUnit3.h"
+#include "profiles/PasswordHash.h"
+#include "profiles/ProfileStore.h"
+#include "profiles/SettingsStore.h"
+
+namespace nimbrel::test {
+namespace {
+
+class ProfilesWindowTest : public StoreTest {
+protected:
+    ~ProfilesWindowTest() override { form.hide(); }
+
+    // The list in memory and, with `save`, in the settings store too.
+    void setList(int count, bool save = true) {
+        ProfileCount = count;
+        for (int i = 0; i < count; ++i) ConnectionProfiles[static_cast<size_t>(i)] = sample(i + 1);
+        if (save) SaveConnectionProfiles();
+    }
+
+    void open() {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        // The headless platform activates a window only at its first show;
+        // focus events need it active at every show.
+        if (QApplication::activeWindow() != &form) QApplication::setActiveWindow(&form);
+        ASSERT_EQ(QApplication::activeWindow(), &form);
+    }
+
+    void clickRow(int row) {
+        QListWidgetItem* item = form.ListBox_Profiles->item(row);
+        ASSERT_NE(item, nullptr);
+        const QRect r = form.ListBox_Profiles->visualItemRect(item);
+        QTest::mouseClick(form.ListBox_Profiles->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    // Typing as the user does, one key event per character (any script).
+    static void type(QWidget* widget, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &press);
+            QApplication::sendEvent(widget, &release);
+        }
+    }
+
+    static void retype(QLineEdit* edit, const QString& text) {
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        type(edit, text);
+    }
+
+    QStringList listNames() const {
+        QStringList names;
+        for (int i = 0; i < form.ListBox_Profiles->count(); ++i)
+            names << form.ListBox_Profiles->item(i)->text();
+        return names;
+    }
+
+    static tConnectionProfile stored(int index) {
+        tConnectionProfile p;
+        p.Name = QStringLiteral("<absent>");
+        LoadConnectionProfile(index, p);
+        return p;
+    }
+
+    std::vector<QWidget*> corvixControls() const {
+        return {form.Edit_CorvixIP,      form.Edit_CorvixPort,     form.Edit_CorvixTimeout,
+                form.Edit_CorvixRetries, form.ComboBox_RemoteMode, form.ComboBox_PowerOnMode,
+                form.Edit_ToppyPingIP,   form.Edit_ToppyPingMAC};
+    }
+
+    FakeDialogs dialogs;
+    TForm3 form;
+};
+
+TEST_F(ProfilesWindowTest, OpensAtTheFirstProfileWithItsFields) {
+    setList(3);
+    ConnectionProfiles[0].CorvixRemoteMode = 0;
+    ConnectionProfiles[0].PwdHash = -5;
+    ConnectionProfiles[1].PwdHash = 0;
+    CurrentProfile = 2;
+    open();
+
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Nimbrel - Connection Profiles"));
+    EXPECT_EQ(listNames(), (QStringList{sample(1).Name, sample(2).Name, sample(3).Name}));
+    EXPECT_EQ(form.ListBox_Profiles->currentRow(), 0);
+    EXPECT_EQ(form.Edit_ProfileName->text(), sample(1).Name);
+    EXPECT_EQ(form.Edit_CorvixPort->text(), QStringLiteral("2001"));
+    EXPECT_EQ(form.Edit_ToppyPort->text(), QStringLiteral("65535"));
+    EXPECT_EQ(form.Edit_ToppyPingMAC->text(), QStringLiteral("AA:BB:CC:DD:EE:01"));
+    EXPECT_TRUE(form.CheckBox_CorvixInUse->isChecked());
+    // Remote mode 0 shows as mode 5 and is 5 from then on.
+    EXPECT_EQ(form.ComboBox_RemoteMode->currentText(), QStringLiteral("Mode 5 (TMS)"));
+    EXPECT_EQ(ConnectionProfiles[0].CorvixRemoteMode, 5);
+    EXPECT_EQ(form.ComboBox_RemoteMode->count(), 5);
+    EXPECT_EQ(form.ComboBox_PowerOnMode->count(), 6);
+    EXPECT_EQ(form.ComboBox_PowerOnMode->currentText(), QStringLiteral("Mode 1 (TF5000 MP)"));
+    // The password field shows the hash, masked; no hash, nothing.
+    EXPECT_EQ(form.Edit_NimbrelPassword->text(), QStringLiteral("-5"));
+    EXPECT_EQ(form.Edit_NimbrelPassword->echoMode(), QLineEdit::Password);
+    clickRow(1);
+    EXPECT_EQ(form.Edit_ProfileName->text(), sample(2).Name);
+    EXPECT_EQ(form.Edit_NimbrelPassword->text(), QString());
+
+    // Every show starts again at the first profile, the lists filled afresh.
+    form.hide();
+    open();
+    EXPECT_EQ(form.ListBox_Profiles->currentRow(), 0);
+    EXPECT_EQ(form.ComboBox_RemoteMode->count(), 5);
+}
+
+TEST_F(ProfilesWindowTest, EnablingRulesFollowTheNumberOfProfiles) {
+    struct Case {
+        int profiles;
+        bool editing, remove, add;
+    };
+    const Case cases[] = {{0, false, false, true},
+                          {1, true, false, true},
+                          {2, true, true, true},
+                          {MaxProfiles, true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profiles);
+        setList(c.profiles, false);
+        open();
+        EXPECT_EQ(form.Edit_ProfileName->isEnabled(), c.editing);
+        EXPECT_EQ(form.Edit_ToppyIP->isEnabled(), c.editing);
+        EXPECT_EQ(form.Edit_NimbrelPassword->isEnabled(), c.editing);
+        EXPECT_EQ(form.CheckBox_CorvixInUse->isEnabled(), c.editing);
+        EXPECT_EQ(form.ComboBox_PowerOnMode->isEnabled(), c.editing);
+        EXPECT_EQ(form.Button_SaveChanges->isEnabled(), c.editing);
+        EXPECT_EQ(form.Button_ProfileDelete->isEnabled(), c.remove);
+        EXPECT_EQ(form.Button_ProfileNew->isEnabled(), c.add);
+        EXPECT_TRUE(form.Button_OK->isEnabled());
+        form.hide();
+    }
+
+    // With no profile, "New" opens the editing controls.
+    setList(0, false);
+    open();
+    QTest::mouseClick(form.Button_ProfileNew, Qt::LeftButton);
+    EXPECT_EQ(ProfileCount, 1);
+    EXPECT_EQ(listNames(), QStringList{QStringLiteral("new profile")});
+    EXPECT_TRUE(form.Edit_ProfileName->isEnabled());
+    EXPECT_TRUE(form.Edit_ProfileName->hasFocus());
+    EXPECT_EQ(form.Edit_ProfileName->selectedText(), QStringLiteral("new profile"));
+    EXPECT_FALSE(form.Edit_CorvixIP->isEnabled());  // a new profile uses no transmitter
+    EXPECT_FALSE(form.Button_ProfileDelete->isEnabled());
+}
+
+TEST_F(ProfilesWindowTest, InUseBoxEnablesTheTransmitterControls) {
+    setList(2);
+    ConnectionProfiles[1].CorvixInUse = false;
+    open();
+    for (QWidget* w : corvixControls())
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    clickRow(1);
+    for (QWidget* w : corvixControls()) EXPECT_FALSE(w->isEnabled());
+    QTest::mouseClick(form.CheckBox_CorvixInUse, Qt::LeftButton);
+    for (QWidget* w : corvixControls()) EXPECT_TRUE(w->isEnabled());
+    QTest::mouseClick(form.CheckBox_CorvixInUse, Qt::LeftButton);
+    for (QWidget* w : corvixControls()) EXPECT_FALSE(w->isEnabled());
+    EXPECT_FALSE(ConnectionProfiles[1].CorvixInUse);  // only "Save changes" changes the profile
+}
+
+TEST_F(ProfilesWindowTest, SaveChangesTakesEveryFieldIntoListAndStore) {
+    setList(2);
+    open();
+    clickRow(1);
+    retype(form.Edit_ProfileName, QStringLiteral("Kitchen"));
+    retype(form.Edit_ToppyPort, QStringLiteral("70000"));
+    retype(form.Edit_ToppyBootTimeout, QStringLiteral("soon"));
+    retype(form.Edit_NimbrelTimeout, QStringLiteral("-3"));
+    retype(form.Edit_ToppyIP, QStringLiteral("anything goes"));
+    form.ComboBox_RemoteMode->setCurrentIndex(1);
+    form.ComboBox_PowerOnMode->setCurrentIndex(0);
+    QTest::mouseClick(form.CheckBox_CorvixInUse, Qt::LeftButton);
+    QTest::mouseClick(form.Button_SaveChanges, Qt::LeftButton);
+
+    tConnectionProfile expected = sample(2);
+    expected.Name = QStringLiteral("Kitchen");
+    expected.ToppyPort = 4464;
+    expected.BootTimeout = 20;
+    expected.NimbrelTimeout = -3;
+    expected.ToppyIP = QStringLiteral("anything goes");
+    expected.CorvixRemoteMode = 2;
+    expected.CorvixPowerOnMode = 0;
+    expected.CorvixInUse = false;
+    EXPECT_EQ(ConnectionProfiles[1], expected);
+    EXPECT_EQ(stored(1), expected);
+    EXPECT_EQ(ConnectionProfiles[0], sample(1));
+    EXPECT_EQ(listNames().value(1), QStringLiteral("Kitchen"));
+    EXPECT_EQ(form.ListBox_Profiles->currentRow(), 1);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(ProfilesWindowTest, PasswordHashChangesOnlyWhenTyped) {
+    setList(2);
+    open();
+    clickRow(1);
+    const qint32 before = ConnectionProfiles[1].PwdHash;
+    // Not typed: the hash stays, whatever the field shows.
+    retype(form.Edit_ProfileName, QStringLiteral("Renamed"));
+    QTest::mouseClick(form.Button_SaveChanges, Qt::LeftButton);
+    EXPECT_EQ(ConnectionProfiles[1].PwdHash, before);
+    EXPECT_EQ(stored(1).PwdHash, before);
+    EXPECT_FALSE(form.PasswordChanged);
+
+    // Typed: its hash is stored and shown as decimal text.
+    retype(form.Edit_NimbrelPassword, QStringLiteral("secret"));
+    EXPECT_TRUE(form.PasswordChanged);
+    QTest::mouseClick(form.Button_SaveChanges, Qt::LeftButton);
+    EXPECT_EQ(ConnectionProfiles[1].PwdHash, PasswordHash(QStringLiteral("secret")));
+    EXPECT_EQ(stored(1).PwdHash, 0x783288E9);
+    EXPECT_EQ(form.Edit_NimbrelPassword->text(), QStringLiteral("2016577769"));
+    EXPECT_FALSE(form.PasswordChanged);
+    // Saving again does not hash the shown hash.
+    QTest::mouseClick(form.Button_SaveChanges, Qt::LeftButton);
+    EXPECT_EQ(stored(1).PwdHash, 0x783288E9);
+
+    // Cleared: no password.
+    retype(form.Edit_NimbrelPassword, QString());
+    QTest::mouseClick(form.Button_SaveChanges, Qt::LeftButton);
+    EXPECT_EQ(stored(1).PwdHash, 0);
+    EXPECT_EQ(form.Edit_NimbrelPassword->text(), QString());
+
+    // Showing a profile is not typing.
+    clickRow(0);
+    EXPECT_FALSE(form.PasswordChanged);
+}
+
+TEST_F(ProfilesWindowTest, PasswordFieldRefusesMoreThan48Utf8Bytes) {
+    setList(1);
+    open();
+    retype(form.Edit_NimbrelPassword, QString(60, QLatin1Char('x')));
+    EXPECT_EQ(form.Edit_NimbrelPassword->text().size(), 48);
+    retype(form.Edit_NimbrelPassword, QString(30, QChar(0x00E4)));  // two bytes each
+    EXPECT_EQ(form.Edit_NimbrelPassword->text().size(), 24);
+}
+
+TEST_F(ProfilesWindowTest, DeletingTheSecondOfThreeMovesTheThirdDown) {
+    setList(3);
+    open();
+    clickRow(1);
+    QTest::mouseClick(form.Button_ProfileDelete, Qt::LeftButton);
+    EXPECT_EQ(ProfileCount, 2);
+    EXPECT_EQ(ConnectionProfiles[0], sample(1));
+    EXPECT_EQ(ConnectionProfiles[1], sample(3));
+    EXPECT_EQ(stored(0), sample(1));
+    EXPECT_EQ(stored(1), sample(3));
+    EXPECT_EQ(stored(2).Name, QStringLiteral("<absent>"));
+    EXPECT_EQ(form.ListBox_Profiles->currentRow(), 0);
+    EXPECT_EQ(form.Edit_ProfileName->text(), sample(1).Name);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ProfilesWindowTest, TheLastProfileIsNeverDeleted) {
+    setList(1);
+    open();
+    form.Button_ProfileDeleteClick();  // the button itself is disabled
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Nimbrel"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("At least one profile is necessary"));
+    EXPECT_EQ(dialogs.messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(ProfileCount, 1);
+    EXPECT_EQ(stored(0), sample(1));
+}
+
+TEST_F(ProfilesWindowTest, DeleteBesideAnUnsavedProfileLosesAndDuplicatesNothing) {
+    setList(3);
+    open();
+    QTest::mouseClick(form.Button_ProfileNew, Qt::LeftButton);
+    retype(form.Edit_ProfileName, QStringLiteral("typed, not saved"));
+    clickRow(0);  // drops the typing, as any change of profile does
+    QTest::mouseClick(form.Button_ProfileNew, Qt::LeftButton);
+    ASSERT_EQ(ProfileCount, 5);
+
+    clickRow(1);
+    QTest::mouseClick(form.Button_ProfileDelete, Qt::LeftButton);
+    EXPECT_EQ(listNames(),
+              (QStringList{sample(1).Name, sample(3).Name, QStringLiteral("new profile"),
+                           QStringLiteral("new profile")}));
+    EXPECT_EQ(stored(0), sample(1));
+    EXPECT_EQ(stored(1), sample(3));
+    EXPECT_EQ(stored(2).Name, QStringLiteral("<absent>"));
+
+    // Deleting an unsaved profile touches no stored one.
+    clickRow(3);
+    QTest::mouseClick(form.Button_ProfileDelete, Qt::LeftButton);
+    EXPECT_EQ(ProfileCount, 3);
+    EXPECT_EQ(stored(1), sample(3));
+    EXPECT_EQ(stored(2).Name, QStringLiteral("<absent>"));
+
+    // Deleting the only stored one keeps the unsaved one, so a profile remains.
+    clickRow(1);
+    QTest::mouseClick(form.Button_ProfileDelete, Qt::LeftButton);
+    clickRow(0);
+    QTest::mouseClick(form.Button_ProfileDelete, Qt::LeftButton);
+    EXPECT_EQ(listNames(), QStringList{QStringLiteral("new profile")});
+    EXPECT_EQ(stored(0).Name, QStringLiteral("<absent>"));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(ProfilesWindowTest, WrongTypedStoreStopsDeleteBeforeItChangesAnything) {
+    setList(3);
+    {
+        SettingsKey key;
+        key.WriteString(QStringLiteral("ConnectionProfile_03_ToppyPort"), QStringLiteral("x"));
+        key.Close();
+    }
+    open();
+    clickRow(0);
+    QTest::mouseClick(form.Button_ProfileDelete, Qt::LeftButton);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors[0],
+              QStringLiteral("Invalid registry data type: \"ConnectionProfile_03_ToppyPort\""));
+    EXPECT_EQ(ProfileCount, 3);
+    EXPECT_EQ(listNames().size(), 3);
+    EXPECT_EQ(stored(0), sample(1));
+    EXPECT_EQ(stored(1), sample(2));
+}
+
+TEST_F(ProfilesWindowTest, LeavingTheMacField) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* message;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "00:00:00:00:00:00", nullptr, nullptr},
+        {"001122aabbcc", "00:11:22:AA:BB:CC", nullptr, nullptr},
+        {"00-11-22-aa-bb-cc", "00:11:22:AA:BB:CC", nullptr, nullptr},
+        {"0:1:2:3:4:5", "0:1:2:3:4:5", "Incorrect MAC format", nullptr},
+        {"00:11:22:aa:bb:GG", "00:11:22:aa:bb:GG", nullptr, "\"$GG\" is an invalid integer"},
+    };
+    setList(1);
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.messages.clear();
+        dialogs.errors.clear();
+        retype(form.Edit_ToppyPingMAC, QString::fromLatin1(c.typed));
+        QTest::keyClick(form.Edit_ToppyPingMAC, Qt::Key_Tab);
+        EXPECT_EQ(form.Edit_ToppyPingMAC->text(), QString::fromLatin1(c.shown));
+        if (c.message) {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text, QString::fromLatin1(c.message));
+            EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Nimbrel"));
+            EXPECT_TRUE(form.Edit_ToppyPingMAC->hasFocus());
+        } else {
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_FALSE(form.Edit_ToppyPingMAC->hasFocus());
+        }
+        EXPECT_EQ(dialogs.errors,
+                  c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList{});
+    }
+    EXPECT_EQ(ConnectionProfiles[0].CorvixPingMAC, sample(1).CorvixPingMAC);  // only Save changes
+}
+
+TEST_F(ProfilesWindowTest, EnteringATextFieldSelectsItsText) {
+    setList(1);
+    open();
+    for (QLineEdit* edit :
+         {form.Edit_ToppyPort, form.Edit_ToppyPingIP, form.Edit_NimbrelPassword}) {
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, 5));
+        ASSERT_TRUE(waitUntil([edit] { return edit->hasSelectedText(); }));
+        EXPECT_EQ(edit->selectedText(), edit->text());
+    }
+    type(form.Edit_NimbrelPassword, QStringLiteral("pw"));
+    EXPECT_EQ(form.Edit_NimbrelPassword->text(), QStringLiteral("pw"));  // typing replaced it
+}
+
+TEST_F(ProfilesWindowTest, ProfilesMenuRunsTheIniOperations) {
+    setList(2);
+    open();
+    form.Menu_Profiles_ExportToIni->trigger();
+    EXPECT_TRUE(ProfilesIniExists());
+    EXPECT_TRUE(readFile(iniPath()).contains(QStringLiteral("[ConnectionProfile_02]")));
+    EXPECT_EQ(modeOf(iniPath()), 0600);
+
+    ConnectionProfiles[0].Name = QStringLiteral("changed in memory");
+    form.Menu_Profiles_ImportFromIni->trigger();
+    {
+        SettingsKey key;
+        EXPECT_EQ(key.ReadString(QStringLiteral("ConnectionProfile_01_Name")),
+                  QStringLiteral("changed in memory"));
+    }
+    form.Menu_Profiles_DeleteIni->trigger();
+    EXPECT_FALSE(ProfilesIniExists());
+    EXPECT_EQ(ProfileCount, 2);
+    EXPECT_EQ(form.Edit_ProfileName->text(), sample(1).Name);  // fields untouched
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(ProfilesWindowTest, StoreErrorsAreReportedAndKeepListAndFields) {
+    setList(2);
+    open();
+    writeFile(env.programDir() + QStringLiteral("blocker"), "x");
+    AppPaths::setProgramDir(env.programDir() + QStringLiteral("blocker/bin"));
+    form.Menu_Profiles_ExportToIni->trigger();
+    AppPaths::setProgramDir(env.programDir());
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Cannot write the file")));
+    EXPECT_EQ(ProfileCount, 2);
+    EXPECT_EQ(ConnectionProfiles[1], sample(2));
+
+    AppPaths::setSettingsDir(env.programDir() + QStringLiteral("blocker/config"));
+    retype(form.Edit_ProfileName, QStringLiteral("unsaved name"));
+    QTest::mouseClick(form.Button_SaveChanges, Qt::LeftButton);
+    AppPaths::setSettingsDir(env.settingsDir());
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("Cannot write the settings file")));
+    EXPECT_EQ(form.Edit_ProfileName->text(), QStringLiteral("unsaved name"));
+    EXPECT_EQ(stored(0), sample(1));
+}
+
+TEST_F(ProfilesWindowTest, OkAndTheCloseBoxEndTheModalRun) {
+    setList(1);
+    QTimer::singleShot(0, &form, [this] { QTest::mouseClick(form.Button_OK, Qt::LeftButton); });
+    EXPECT_EQ(Dialogs::instance().execModal(form), mrOK);
+    QTimer::singleShot(0, &form, [this] { form.close(); });
+    EXPECT_EQ(Dialogs::instance().execModal(form), mrCancel);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+}  // namespace
+}  // namespace nimbrel::test
