@@ -2,6 +2,7 @@
 // auto-connector, the status texts, the timer's duties, the menu commands,
 // number paste, the "Direct" indicator and keyboard operation.
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QPushButton>
@@ -173,8 +174,23 @@ TEST_F(SessionWindowTest, RebootAndCaptureSendOnlyWithASession) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(SessionWindowTest, ClearFrameShowsTheBackgroundColourAgain) {
+    start(receiver.port());
+    form1->decoder().BGColor = 0x00FF0000;  // blue
+    connectTo(receiver);
+    // A transparent OSD block 0 over a captured green frame block 0.
+    receiver.sendWords({3000, 1, 0xFF00FF00, 0, 1, 0xFF000000});
+    ASSERT_TRUE(waitUntil([&] { return form1->decoder().FrameCaptured; }));
+    ASSERT_TRUE(waitUntil([&] { return form1->decoder().Image1().pixel(0, 0) == qRgb(0, 255, 0); }));
+    form1->Menu_TMS_ClearFrame->trigger();
+    EXPECT_FALSE(form1->decoder().FrameCaptured);
+    EXPECT_EQ(form1->decoder().Image1().pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_TRUE(form1->session().Connected());  // nothing else changes
+}
+
 TEST_F(SessionWindowTest, PasteNumbersSendsTheDigitsOnTheDrivenClock) {
     start(receiver.port());
+    form1->Timer1->stop();  // no keep-alive between the digits
     connectTo(receiver);
     receiver.clearReceived();
     Clock::setDriven(50000);
@@ -256,6 +272,7 @@ TEST_F(SessionWindowTest, KeysOnThePictureSendTheirMappedCodes) {
     file.write("[Keymap]\n26=00010012\n0D=0001001E\n61=00010001\n");
     file.close();
     start(receiver.port());
+    form1->Timer1->stop();  // no keep-alive between the keys
     connectTo(receiver);
     receiver.clearReceived();
     form1->show();

@@ -1,11 +1,13 @@
 // Start-up of the main window: the first-show steps, the settings it reads
 // and writes, the profile selection and the key map file.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "MainWindowTestFixture.h"
 #include "mainwindow/DirectModePanel.h"
@@ -243,6 +245,23 @@ TEST_F(KeymapStartTest, BadEntryIsReportedAndStopsTheStepsAfterIt) {
     EXPECT_EQ(form1->decoder().BGColor, 0x0000FF00u);
     EXPECT_EQ(form1->exitRequest(), std::nullopt);
     EXPECT_EQ(form1->ComboBox_Profile->count(), 1);
+}
+
+// The test platform has no system tray, like some desktops: there a hidden
+// window could never come back, so the window only minimises.
+TEST_F(StartTest, WithoutASystemTrayMinimizeToTrayOnlyMinimizes) {
+    storeProfiles(1);
+    create();
+    ASSERT_EQ(form1->TrayIcon1, nullptr);
+    form1->show();
+    form1->File_Menu_MinimizeToTrayClick();
+    ASSERT_TRUE(form1->File_Menu_MinimizeToTray->isChecked());
+    form1->showMinimized();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form1->isVisible());
+    form1->TrayIcon1Click();
+    EXPECT_FALSE(form1->isMinimized());
 }
 
 TEST_F(StartTest, FormShowRunsOnlyOnce) {
