@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "session/OsdColor.h"
 #include "socket/WriteLog.h"
@@ -30,6 +32,40 @@ void copySquare(const QRgb* from, QRgb* to, qsizetype stride) {
         std::copy_n(from, kBlockSide, to);
 }
 
+// Pieces of a block row are 1 to 16 pixels long. They are painted with a
+// fixed number of stores per length class, overlapping where the length is
+// not a multiple: a loop per pixel mispredicts on every new run length.
+using Quad = std::array<QRgb, 4>;
+
+void fillSpan(QRgb* at, quint32 n, QRgb pixel) {
+    if (n < 4) {
+        at[0] = pixel;
+        at[n / 2] = pixel;
+        at[n - 1] = pixel;
+        return;
+    }
+    const Quad quad{pixel, pixel, pixel, pixel};
+    std::memcpy(at, quad.data(), sizeof(Quad));
+    std::memcpy(at + n - 4, quad.data(), sizeof(Quad));
+    if (n <= 8) return;
+    std::memcpy(at + 4, quad.data(), sizeof(Quad));
+    std::memcpy(at + n - 8, quad.data(), sizeof(Quad));
+}
+
+void copySpan(const QRgb* from, QRgb* to, quint32 n) {
+    if (n < 4) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+        return;
+    }
+    std::memcpy(to, from, sizeof(Quad));
+    std::memcpy(to + n - 4, from + n - 4, sizeof(Quad));
+    if (n <= 8) return;
+    std::memcpy(to + 4, from + 4, sizeof(Quad));
+    std::memcpy(to + n - 8, from + n - 8, sizeof(Quad));
+}
+
 // Paints the record's words; gives the lowest row it touched, -1 for none.
 int paintWords(const OsdBlockRecord& record, const Surfaces& s) {
     const int x0 = blockX(record.index);
@@ -37,59 +73,94 @@ int paintWords(const OsdBlockRecord& record, const Surfaces& s) {
     const quint32 count = std::min<quint32>(record.count, kMaxBlockWords);
     const bool targetIsVisible = s.target == s.visible;
     const qsizetype corner = y0 * s.stride + x0;
-    int bottom = -1;
+    // Pixel numbers from here on fall below the image's last row: runs go on
+    // into the rows below the block, and there nothing can be seen.
+    const quint32 hidden = static_cast<quint32>(kOsdHeight - y0) * kBlockSide;
+    auto offset = [&](quint32 p) {
+        return corner + static_cast<qsizetype>(p / kBlockSide) * s.stride + p % kBlockSide;
+    };
+    bool wholeBlock = false;
+    qint64 lastPixel = -1;  // highest pixel number painted by a run
     quint32 p = 0;
     for (quint32 i = 0; i < count; ++i) {
         const quint32 word = record.words[i];
         const quint32 colour = word & 0xFFFFFFu;
         const QRgb pixel = 0xFF000000u | colour;
-        if ((word >> 24) == kWholeBlockCount) {
+        const quint32 c = word >> 24;
+        if (c == 0 && p % kBlockSide == 0 && p < hidden && count - i >= kBlockSide) {
+            // Sixteen one-pixel words that make up a whole row of the block
+            // (a busy picture such as a photo) are painted in one pass over
+            // the row, with no branch per word.
+            const quint32* const words = record.words.data() + i;
+            quint32 counts = 0;
+            for (int j = 0; j < kBlockSide; ++j) counts |= words[j];
+            if ((counts >> 24) == 0) {
+                const qsizetype at = offset(p);
+                QRgb* const row = s.target + at;
+                const QRgb* const behind = s.background + at;
+                for (int j = 0; j < kBlockSide; ++j)
+                    row[j] = words[j] != 0 ? 0xFF000000u | words[j] : behind[j];
+                lastPixel = p + kBlockSide - 1;
+                p += kBlockSide;
+                i += kBlockSide - 1;
+                continue;
+            }
+        }
+        if (c == 0) {
+            // One pixel: the commonest word of a busy picture. A transparent
+            // one takes the background's pixel whatever the target.
+            if (p < hidden) {
+                const qsizetype at = offset(p);
+                s.target[at] = colour != 0 ? pixel : s.background[at];
+                lastPixel = p;
+            }
+            ++p;
+            continue;
+        }
+        if (c == kWholeBlockCount) {
             if (colour != 0)
                 fillSquare(s.target + corner, s.stride, pixel);
             else
                 copySquare(s.background + corner, s.visible + corner, s.stride);
-            bottom = std::max(bottom, y0 + kBlockSide - 1);
+            wholeBlock = true;
             p += kMaxBlockWords;
             continue;
         }
-        quint32 k = (word >> 24) + 1;
+        quint32 k = c + 1;
         while (k > 0) {
-            const quint32 column = p % kBlockSide;
-            const quint32 r = kBlockSide - column;  // pixels left in this row of the block
-            const int y = y0 + static_cast<int>(p / kBlockSide);
-            if (y >= kOsdHeight) {
-                // Runs past the block go on into the rows below; below the
-                // image's last row nothing more of this run can be seen.
+            if (p >= hidden) {
                 p += k;
                 break;
             }
-            const qsizetype at = y * s.stride + x0 + column;
+            const quint32 r = kBlockSide - p % kBlockSide;  // pixels left in this row
+            const qsizetype at = offset(p);
             quint32 n = 1;
             if (colour != 0) {
                 n = std::min(k, r);
-                std::fill_n(s.target + at, n, pixel);
+                fillSpan(s.target + at, n, pixel);
             } else if (targetIsVisible || (r >= 2 && k > r)) {
                 // A rest-of-row piece is copied into the visible image whatever
                 // the target. On the visible image a span equals the same
                 // pixels one by one, so any span is copied in one go there.
                 n = std::min(k, r);
-                std::copy_n(s.background + at, n, s.visible + at);
+                copySpan(s.background + at, s.visible + at, n);
             } else {
                 s.target[at] = s.background[at];
             }
-            bottom = std::max(bottom, y);
             p += n;
             k -= n;
+            lastPixel = p - 1;
         }
     }
+    int bottom = lastPixel < 0 ? -1 : y0 + static_cast<int>(lastPixel / kBlockSide);
+    if (wholeBlock) bottom = std::max(bottom, y0 + kBlockSide - 1);
     return bottom;
 }
 
 void storeRecord(OsdBlockRecord& entry, qint32 index, quint32 words, const uchar* record) {
     entry.index = index;
     entry.count = words;
-    const uchar* at = record + 8;
-    for (quint32 i = 0; i < words; ++i, at += 4) entry.words[i] = qFromLittleEndian<quint32>(at);
+    qFromLittleEndian<quint32>(record + 8, words, entry.words.data());
     entry.dirty = true;
 }
 

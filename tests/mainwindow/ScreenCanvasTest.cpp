@@ -19,7 +19,7 @@ namespace {
 constexpr quint32 kRedRef = 0x0000FF;  // 0x00BBGGRR
 
 void storeOsd(OsdDecoder& decoder, qint32 block, const std::vector<quint32>& words) {
-    std::vector<uchar> bytes(8 + 4 * words.size());
+    std::array<uchar, 8 + 4 * kMaxBlockWords> bytes{};
     qToLittleEndian<qint32>(block, bytes.data());
     qToLittleEndian<quint32>(static_cast<quint32>(words.size()), bytes.data() + 4);
     for (std::size_t i = 0; i < words.size(); ++i)

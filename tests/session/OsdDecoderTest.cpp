@@ -181,10 +181,14 @@ TEST_F(OsdDecoderTest, AgreesWithPixelByPixelPaintingOnRandomRecords) {
             OsdBlockRecord record;
             record.index = static_cast<qint32>(i % 3 == 0 ? 1575 + next(45) : next(1620));
             record.count = next(6) == 0 ? next(257) : next(24);
+            // Some records are busy pictures: mostly one-pixel words, whole
+            // block rows of them, now and then broken by a longer run.
+            const bool busy = next(3) == 0;
             for (quint32 w = 0; w < record.count; ++w) {
                 const quint32 kind = next(10);
                 const quint32 colour = kind < 3 ? 0 : (next(0xFFFFFF) + 1);
-                const quint32 c = kind == 9 ? 255 : (kind < 6 ? next(20) : next(255));
+                quint32 c = kind == 9 ? 255 : (kind < 6 ? next(20) : next(255));
+                if (busy) c = next(40) == 0 ? next(3) : 0;
                 record.words[w] = (c << 24) | colour;
             }
             const bool isFrame = next(3) == 0;
