@@ -3,6 +3,7 @@
 // shows in the picture, a key changes it, and Disconnect ends it.
 #include <gtest/gtest.h>
 
+#include <QFrame>
 #include <QPushButton>
 #include <QTest>
 
