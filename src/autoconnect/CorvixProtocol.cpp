@@ -52,7 +52,7 @@ quint8 hexPair(QStringView pair) {
 
 std::optional<ModeBytes> modeBytes(quint8 mode) {
     if (mode < 1 || mode > kModeTable.size()) return std::nullopt;
-    return kModeTable[mode - 1].bytes;
+    return kModeTable[mode - 1];
 }
 
 QByteArray buildStatusRequest(quint8 sequence, const IpBytes& ip, const MacBytes& mac) {

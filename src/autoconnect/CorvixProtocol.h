@@ -41,18 +41,14 @@ struct ModeBytes {
     bool operator==(const ModeBytes&) const = default;
 };
 
-// Mode n (1..5) is entry n-1; the labels are what the profiles window offers.
-struct ModeEntry {
-    const char* label;
-    ModeBytes bytes;
-};
-
-inline constexpr std::array<ModeEntry, 5> kModeTable{{
-    {"Mode 1 (TF5000 MP)", {0x40, 0x2C}},
-    {"Mode 2", {0x92, 0x00}},
-    {"Mode 3", {0x92, 0x99}},
-    {"Mode 4 (TF5000)", {0x04, 0xFB}},
-    {"Mode 5 (TMS)", {0x0A, 0x80}},
+// Mode n (1..5) is entry n-1: 1 "Mode 1 (TF5000 MP)", 2, 3, 4 "Mode 4 (TF5000)",
+// 5 "Mode 5 (TMS)", as the profiles window names them.
+inline constexpr std::array<ModeBytes, 5> kModeTable{{
+    {0x40, 0x2C},
+    {0x92, 0x00},
+    {0x92, 0x99},
+    {0x04, 0xFB},
+    {0x0A, 0x80},
 }};
 
 // The bytes of mode 1..5; nothing for any other number.

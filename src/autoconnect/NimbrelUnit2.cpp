@@ -32,6 +32,9 @@ TForm2::TForm2(QWidget* parent)
     ListView1->setHeaderHidden(true);
     ListView1->setRootIsDecorated(false);
     ListView1->setIconSize(QSize(16, 16));
+    // Grid lines between the rows.
+    ListView1->setStyleSheet(
+        QStringLiteral("QTreeWidget::item { border-bottom: 1px solid palette(mid); }"));
 
     Timer1->setInterval(kTimerIntervalMs);
     connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);

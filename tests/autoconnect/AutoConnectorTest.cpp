@@ -277,6 +277,39 @@ TEST_F(AutoConnectorRun, RefusedProbeIsRetriedUntilTheServiceListens) {
     EXPECT_TRUE(test::waitUntil([this] { return service.allAcceptedClosed(); }));
 }
 
+TEST_F(AutoConnectorRun, AddressesThatConnectRejectsAtOnceEndInTheirFailure) {
+    struct Case {
+        bool corvixInUse;
+        const char* corvixIP;
+        const char* toppyIP;
+        const char* rejectLine;
+        QString message;
+    };
+    const Case cases[] = {
+        // Never connected before: without the mend the socket would sit in
+        // wsInvalidState and the run would wait for ever.
+        {false, "127.0.0.1", "", "Connect tcp :", kNotReachable},
+        {true, "not an address", "127.0.0.1",
+         "Connect udp not an address:", QStringLiteral("No response from Corvix")},
+    };
+    corvix.silent = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rejectLine);
+        log.clear();
+        messages.clear();
+        result.reset();
+        tConnectionProfile p = profile(c.corvixInUse, test::refusingPort());
+        p.CorvixIP = QString::fromLatin1(c.corvixIP);
+        p.ToppyIP = QString::fromLatin1(c.toppyIP);
+        p.NimbrelTimeout = 2;
+        connector.FormShow(p);
+        ASSERT_TRUE(runToEnd(100));
+        EXPECT_FALSE(*result);
+        EXPECT_EQ(messages, QStringList{c.message});
+        EXPECT_GE(logCount(QString::fromLatin1(c.rejectLine)), 1);
+    }
+}
+
 TEST_F(AutoConnectorRun, PendingProbeIsGivenUpAtTheServiceDeadline) {
     ASSERT_TRUE(service.listen());
     tConnectionProfile p = profile(false, service.port());
