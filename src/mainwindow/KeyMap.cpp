@@ -33,8 +33,8 @@ IniEntries readIniSection(const QString& path, const QString& section) {
             line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(
-                            section, Qt::CaseInsensitive) == 0;
+            inSection =
+                line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
         if (!inSection) continue;
@@ -82,7 +82,8 @@ void LoadKeymap(const QString& path, KeyMapTable& keyMap) {
         // The table has 256 entries; a larger name cannot index it. Skipping
         // it with a line in the log keeps the rest of the file usable.
         if (index >= keyMap.size()) {
-            WriteLog(QStringLiteral("LoadKeymap: entry %1 ignored, key numbers end at FF").arg(name));
+            WriteLog(
+                QStringLiteral("LoadKeymap: entry %1 ignored, key numbers end at FF").arg(name));
             continue;
         }
         keyMap[index] = value;

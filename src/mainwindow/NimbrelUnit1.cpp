@@ -221,12 +221,15 @@ void TForm1::createMenus() {
     file->setObjectName(QStringLiteral("Menu_File"));
     Menu_File_SaveScreen = file->addAction(QStringLiteral("Save Screenshot..."));
     Menu_File_SaveScreen->setObjectName(QStringLiteral("Menu_File_SaveScreen"));
-    connect(Menu_File_SaveScreen, &QAction::triggered, this,
-            [this] { Menu_File_SaveScreenClick(this, decoder_->Image1()); });
+    connect(Menu_File_SaveScreen, &QAction::triggered, this, [this] {
+        guarded(this, [this] { Menu_File_SaveScreenClick(this, decoder_->Image1()); });
+    });
     Menu_File_Backgroundcolor = file->addAction(QStringLiteral("Background color..."));
     Menu_File_Backgroundcolor->setObjectName(QStringLiteral("Menu_File_Backgroundcolor"));
     connect(Menu_File_Backgroundcolor, &QAction::triggered, this, [this] {
-        Menu_File_BackgroundcolorClick(this, *decoder_, [this] { SaveSettings(); });
+        guarded(this, [this] {
+            Menu_File_BackgroundcolorClick(this, *decoder_, [this] { SaveSettings(); });
+        });
     });
     Menu_File_ConnectionProfiles =
         item(file, QStringLiteral("Connection profiles..."), "Menu_File_ConnectionProfiles",

@@ -7,7 +7,9 @@
 namespace nimbrel {
 
 // Key value of digit d (0..9): the handset's digit buttons send the same.
-inline constexpr quint32 digitKey(int d) { return 0x00010000u + static_cast<quint32>(d); }
+inline constexpr quint32 digitKey(int d) {
+    return 0x00010000u + static_cast<quint32>(d);
+}
 
 // The digit keys for the ASCII digits "0".."9" of `text`, in order; every
 // other character (letters, signs, digits of other scripts) is dropped.

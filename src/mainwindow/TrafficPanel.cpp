@@ -22,6 +22,8 @@ void TrafficPanel::showCount(const QString& caption, const QColor& colour) {
     setPalette(pal);
 }
 
-QColor TrafficPanel::background() const { return palette().color(QPalette::Window); }
+QColor TrafficPanel::background() const {
+    return palette().color(QPalette::Window);
+}
 
 }  // namespace nimbrel

@@ -33,8 +33,9 @@ TEST_F(KeyMapFile, SingleEntryFillsOnlyItsIndex) {
 }
 
 TEST_F(KeyMapFile, ReadsHexOfEitherCaseAndTheWhole32Bits) {
-    write("; comment\n[Other]\n20=5\n[keymap]\n ff = FFFFFFFF \n0d=0001001e\n00000030=10000\n"
-          "[Later]\n21=7\n");
+    write(
+        "; comment\n[Other]\n20=5\n[keymap]\n ff = FFFFFFFF \n0d=0001001e\n00000030=10000\n"
+        "[Later]\n21=7\n");
     LoadKeymap(path(), map);
     EXPECT_EQ(map[0xFF], 0xFFFFFFFFu);
     EXPECT_EQ(map[0x0D], 0x0001001Eu);
@@ -90,7 +91,8 @@ TEST_F(KeyMapFile, NameAboveTheTableIsSkippedWithALogLine) {
     LoadKeymap(path(), map);
     EXPECT_EQ(map[0x41], 1u);
     EXPECT_EQ(map[0x00], 0u);  // not wrapped into the table
-    EXPECT_TRUE(log.contains(QStringLiteral("LoadKeymap: entry 100 ignored, key numbers end at FF")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("LoadKeymap: entry 100 ignored, key numbers end at FF")));
 }
 
 TEST_F(KeyMapFile, TheDefaultFileLoadsCleanly) {
@@ -112,16 +114,16 @@ TEST(VirtualKeyCode, MapsQtKeysToWindowsCodes) {
         int code;
     };
     const Case cases[] = {
-        {Qt::Key_A, Qt::NoModifier, 0x41},      {Qt::Key_Z, Qt::ShiftModifier, 0x5A},
-        {Qt::Key_0, Qt::NoModifier, 0x30},      {Qt::Key_7, Qt::KeypadModifier, 0x67},
-        {Qt::Key_Left, Qt::NoModifier, 0x25},   {Qt::Key_Up, Qt::NoModifier, 0x26},
-        {Qt::Key_Right, Qt::NoModifier, 0x27},  {Qt::Key_Down, Qt::NoModifier, 0x28},
-        {Qt::Key_Return, Qt::NoModifier, 0x0D}, {Qt::Key_Enter, Qt::KeypadModifier, 0x0D},
-        {Qt::Key_Escape, Qt::NoModifier, 0x1B}, {Qt::Key_Backspace, Qt::NoModifier, 0x08},
-        {Qt::Key_Space, Qt::NoModifier, 0x20},  {Qt::Key_PageUp, Qt::NoModifier, 0x21},
+        {Qt::Key_A, Qt::NoModifier, 0x41},        {Qt::Key_Z, Qt::ShiftModifier, 0x5A},
+        {Qt::Key_0, Qt::NoModifier, 0x30},        {Qt::Key_7, Qt::KeypadModifier, 0x67},
+        {Qt::Key_Left, Qt::NoModifier, 0x25},     {Qt::Key_Up, Qt::NoModifier, 0x26},
+        {Qt::Key_Right, Qt::NoModifier, 0x27},    {Qt::Key_Down, Qt::NoModifier, 0x28},
+        {Qt::Key_Return, Qt::NoModifier, 0x0D},   {Qt::Key_Enter, Qt::KeypadModifier, 0x0D},
+        {Qt::Key_Escape, Qt::NoModifier, 0x1B},   {Qt::Key_Backspace, Qt::NoModifier, 0x08},
+        {Qt::Key_Space, Qt::NoModifier, 0x20},    {Qt::Key_PageUp, Qt::NoModifier, 0x21},
         {Qt::Key_PageDown, Qt::NoModifier, 0x22}, {Qt::Key_F1, Qt::NoModifier, 0x70},
-        {Qt::Key_F12, Qt::NoModifier, 0x7B},    {Qt::Key_Plus, Qt::KeypadModifier, 0x6B},
-        {Qt::Key_Plus, Qt::NoModifier, 0xBB},   {Qt::Key_unknown, Qt::NoModifier, -1},
+        {Qt::Key_F12, Qt::NoModifier, 0x7B},      {Qt::Key_Plus, Qt::KeypadModifier, 0x6B},
+        {Qt::Key_Plus, Qt::NoModifier, 0xBB},     {Qt::Key_unknown, Qt::NoModifier, -1},
         {Qt::Key_Adiaeresis, Qt::NoModifier, -1},
     };
     for (const Case& c : cases) {

@@ -181,7 +181,8 @@ TEST_F(SessionWindowTest, ClearFrameShowsTheBackgroundColourAgain) {
     // A transparent OSD block 0 over a captured green frame block 0.
     receiver.sendWords({3000, 1, 0xFF00FF00, 0, 1, 0xFF000000});
     ASSERT_TRUE(waitUntil([&] { return form1->decoder().FrameCaptured; }));
-    ASSERT_TRUE(waitUntil([&] { return form1->decoder().Image1().pixel(0, 0) == qRgb(0, 255, 0); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return form1->decoder().Image1().pixel(0, 0) == qRgb(0, 255, 0); }));
     form1->Menu_TMS_ClearFrame->trigger();
     EXPECT_FALSE(form1->decoder().FrameCaptured);
     EXPECT_EQ(form1->decoder().Image1().pixel(0, 0), qRgb(0, 0, 255));
@@ -208,8 +209,8 @@ TEST_F(SessionWindowTest, PasteNumbersSendsTheDigitsOnTheDrivenClock) {
     ticker.stop();
     Clock::useRealTime();
     ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 10; }));
-    EXPECT_EQ(receiver.words(), (std::vector<quint32>{3, 0x10001, 3, 0x10002, 3, 0x10003, 3,
-                                                      0x10004, 3, 0x10005}));
+    EXPECT_EQ(receiver.words(),
+              (std::vector<quint32>{3, 0x10001, 3, 0x10002, 3, 0x10003, 3, 0x10004, 3, 0x10005}));
 }
 
 TEST_F(SessionWindowTest, DirectModeFollowsClicksAndTheReceiversEvents) {
@@ -280,12 +281,12 @@ TEST_F(SessionWindowTest, KeysOnThePictureSendTheirMappedCodes) {
     QTest::keyClick(form1->Panel_Image, Qt::Key_Up);
     QTest::keyClick(form1->Panel_Image, Qt::Key_Return);
     QTest::keyClick(form1->Panel_Image, Qt::Key_1, Qt::KeypadModifier);  // 0x61 on the keypad
-    QTest::keyClick(form1->Panel_Image, Qt::Key_X);  // not in the map
-    QTest::keyClick(form1->Panel_Image, Qt::Key_1);  // 0x31: not in the map
+    QTest::keyClick(form1->Panel_Image, Qt::Key_X);                      // not in the map
+    QTest::keyClick(form1->Panel_Image, Qt::Key_1);                      // 0x31: not in the map
     ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 12; }));
     EXPECT_EQ(receiver.words(),
-              (std::vector<quint32>{3, 0x00010012, 3, 0x02010012, 3, 0x0001001E, 3, 0x0201001E,
-                                    3, 0x00010001, 3, 0x02010001}));
+              (std::vector<quint32>{3, 0x00010012, 3, 0x02010012, 3, 0x0001001E, 3, 0x0201001E, 3,
+                                    0x00010001, 3, 0x02010001}));
 }
 
 TEST_F(SessionWindowTest, NothingTouchesTheSocketsAfterClose) {

@@ -269,6 +269,7 @@ TEST_F(StartTest, FormShowRunsOnlyOnce) {
     create();
     form1->show();
     ASSERT_EQ(form1->ComboBox_Profile->count(), 1);
+    EXPECT_EQ(form1->minimumSize(), form1->maximumSize());  // not resizable
     storeProfiles(2);
     form1->hide();
     form1->show();

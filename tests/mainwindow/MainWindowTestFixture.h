@@ -33,7 +33,9 @@ public:
         });
     }
     quint16 port() const { return server_.serverPort(); }
-    bool hasClient() const { return client_ && client_->state() == QAbstractSocket::ConnectedState; }
+    bool hasClient() const {
+        return client_ && client_->state() == QAbstractSocket::ConnectedState;
+    }
     const QByteArray& received() const { return received_; }
     void clearReceived() { received_.clear(); }
 
@@ -126,7 +128,8 @@ protected:
     void connectTo(FakeReceiver& receiver) {
         autoConnectorAnswers(mrOK);
         form1->Button_ConnectClick();
-        ASSERT_TRUE(waitUntil([&] { return form1->session().Connected() && receiver.hasClient(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return form1->session().Connected() && receiver.hasClient(); }));
         // Login and HideOsd.
         ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 4; }));
     }
