@@ -12,17 +12,15 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/Nimbrel.ini
 
 # The main window itself, over the session, the picture, the handset, the
 # profiles and the auto-connector.
-if(TARGET nimbrel_session AND TARGET nimbrel_canvas AND TARGET nimbrel_handset
-   AND TARGET nimbrel_profiles_ui AND TARGET nimbrel_autoconnect_ui)
-    add_library(nimbrel_mainwindow STATIC
-        ${CMAKE_CURRENT_LIST_DIR}/NimbrelUnit1.cpp ${CMAKE_CURRENT_LIST_DIR}/NimbrelUnit1.h
-        ${CMAKE_CURRENT_LIST_DIR}/DirectModePanel.cpp ${CMAKE_CURRENT_LIST_DIR}/DirectModePanel.h
-        ${CMAKE_CURRENT_LIST_DIR}/TrafficPanel.cpp ${CMAKE_CURRENT_LIST_DIR}/TrafficPanel.h)
-    target_include_directories(nimbrel_mainwindow PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(nimbrel_mainwindow PUBLIC
-        nimbrel_mainwindow_core nimbrel_session nimbrel_decoder nimbrel_canvas nimbrel_handset
-        nimbrel_profiles nimbrel_profiles_ui nimbrel_autoconnect_ui Qt6::Widgets)
+add_library(nimbrel_mainwindow STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/NimbrelUnit1.cpp ${CMAKE_CURRENT_LIST_DIR}/NimbrelUnit1.h
+    ${CMAKE_CURRENT_LIST_DIR}/DirectModePanel.cpp ${CMAKE_CURRENT_LIST_DIR}/DirectModePanel.h
+    ${CMAKE_CURRENT_LIST_DIR}/TrafficPanel.cpp ${CMAKE_CURRENT_LIST_DIR}/TrafficPanel.h)
+target_include_directories(nimbrel_mainwindow PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(nimbrel_mainwindow PUBLIC
+    nimbrel_mainwindow_core nimbrel_session nimbrel_decoder nimbrel_canvas nimbrel_handset
+    nimbrel_profiles nimbrel_profiles_ui nimbrel_autoconnect_ui Qt6::Widgets)
 
-    add_executable(nimbrel ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-    target_link_libraries(nimbrel PRIVATE nimbrel_mainwindow)
-endif()
+# The program.
+add_executable(nimbrel ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(nimbrel PRIVATE nimbrel_mainwindow)

@@ -6,8 +6,6 @@ nimbrel_add_test(mainwindow_core_tests
 target_compile_definitions(mainwindow_core_tests PRIVATE
     NIMBREL_DEFAULT_KEYMAP="${PROJECT_SOURCE_DIR}/src/mainwindow/Nimbrel.ini")
 
-if(TARGET nimbrel_mainwindow)
-    nimbrel_add_test(mainwindow_tests
-        SOURCES MainWindowTestFixture.h MainWindowStartTest.cpp MainWindowSessionTest.cpp
-        LIBS nimbrel_mainwindow)
-endif()
+nimbrel_add_test(mainwindow_tests
+    SOURCES MainWindowTestFixture.h MainWindowStartTest.cpp MainWindowSessionTest.cpp
+    LIBS nimbrel_mainwindow)
