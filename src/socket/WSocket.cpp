@@ -147,6 +147,12 @@ void TWSocket::createTransport() {
             CallbackScope scope(this, d->callbackDepth);
             onConnected();
         });
+        // Only a TCP connection can end; closing a datagram socket reports
+        // nothing.
+        connect(d->transport.get(), &QAbstractSocket::disconnected, this, [this] {
+            CallbackScope scope(this, d->callbackDepth);
+            onTransportDisconnected();
+        });
     } else {
         return;
     }
@@ -154,10 +160,6 @@ void TWSocket::createTransport() {
     connect(t, &QAbstractSocket::readyRead, this, [this] {
         CallbackScope scope(this, d->callbackDepth);
         onReadable();
-    });
-    connect(t, &QAbstractSocket::disconnected, this, [this] {
-        CallbackScope scope(this, d->callbackDepth);
-        onTransportDisconnected();
     });
     connect(t, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         CallbackScope scope(this, d->callbackDepth);

@@ -331,23 +331,63 @@ TEST_F(TcpFixture, ClosingAPendingAttemptReportsNothing) {
     EXPECT_TRUE(rec.events.empty());
 }
 
-TEST_F(TcpFixture, RefusedAttemptLogsTheErrorAndReportsTheFailure) {
+// A failed attempt is reported after Connect has returned, whether the
+// system refuses at once (TCP to a broadcast address) or after the handshake
+// (nobody listening).
+TEST_F(TcpFixture, FailedAttemptLogsTheErrorAndReportsTheFailure) {
+    struct Case {
+        const char* name;
+        const char* address;
+        const char* errorWord;
+    };
     const quint16 port = server.serverPort();
     server.close();  // nobody listens there any more
+    for (const Case& c : {Case{"nobody listening", "127.0.0.1", "refused"},
+                          Case{"refused inside connect", "255.255.255.255", "unreachable"}}) {
+        SCOPED_TRACE(c.name);
+        socket = std::make_unique<TWSocket>();
+        rec = Recorder{};
+        rec.attach(*socket);
+        socket->setAddr(QString::fromLatin1(c.address));
+        socket->setPort(QString::number(port));
+        socket->setProto(QStringLiteral("tcp"));
+        log.clear();
+        ASSERT_TRUE(socket->Connect());
+        EXPECT_TRUE(rec.events.empty()) << "never from inside Connect";
+        ASSERT_TRUE(waitUntil([&] { return rec.count(Recorder::ConnectFailed) == 1; }));
+        EXPECT_EQ(rec.kinds(), std::vector{Recorder::ConnectFailed});
+        EXPECT_EQ(socket->State(), TWSocketState::wsConnecting);
+        const QString id = QStringLiteral("tcp%1 %2:%3")
+                               .arg(socket->instanceNumber())
+                               .arg(QLatin1String(c.address))
+                               .arg(port);
+        ASSERT_EQ(log.lines().size(), 2);
+        EXPECT_EQ(log.lines()[0], QStringLiteral("connect ") + id);
+        EXPECT_TRUE(log.lines()[1].contains(QLatin1String(c.errorWord), Qt::CaseInsensitive))
+            << log.lines()[1].toStdString();
+    }
+}
+
+TEST_F(TcpFixture, AbandonedFailedAttemptReportsNothing) {
+    const quint16 port = server.serverPort();
+    server.close();
     rec.attach(*socket);
-    socket->setAddr(QStringLiteral("127.0.0.1"));
+    socket->setAddr(QStringLiteral("255.255.255.255"));
     socket->setPort(QString::number(port));
     socket->setProto(QStringLiteral("tcp"));
     ASSERT_TRUE(socket->Connect());
-    EXPECT_TRUE(rec.events.empty()) << "never from inside Connect";
-    ASSERT_TRUE(waitUntil([&] { return rec.count(Recorder::ConnectFailed) == 1; }));
-    EXPECT_EQ(rec.kinds(), std::vector{Recorder::ConnectFailed});
-    EXPECT_EQ(socket->State(), TWSocketState::wsConnecting);
-    const QString id = QStringLiteral("tcp%1 127.0.0.1:%2").arg(socket->instanceNumber()).arg(port);
-    ASSERT_EQ(log.lines().size(), 3);
-    EXPECT_EQ(log.lines()[1], QStringLiteral("connect ") + id);
-    EXPECT_TRUE(log.lines()[2].contains(QLatin1String("refused"), Qt::CaseInsensitive))
-        << log.lines()[2].toStdString();
+    socket->Close();
+    // A second socket's failure, reported the same way, marks the moment by
+    // which the first one's would have arrived.
+    TWSocket other;
+    bool otherFailed = false;
+    other.OnConnectFailed = [&](TWSocket*, const QString&) { otherFailed = true; };
+    other.setAddr(QStringLiteral("255.255.255.255"));
+    other.setPort(QString::number(port));
+    other.setProto(QStringLiteral("tcp"));
+    ASSERT_TRUE(other.Connect());
+    ASSERT_TRUE(waitUntil([&] { return otherFailed; }));
+    EXPECT_TRUE(rec.events.empty());
 }
 
 TEST_F(TcpFixture, MoreThanTheBufferArrivesWhole) {
@@ -496,5 +536,6 @@ TEST(WSocketUdp, DatagramsAreAppendedAndConnectIsImmediate) {
                                                   QStringLiteral("send ") + id + QStringLiteral(": 7 Bytes")}));
     s.Close();
     EXPECT_EQ(s.State(), TWSocketState::wsClosed);
+    EXPECT_EQ(rec.count(Recorder::Closed), 0);
     EXPECT_EQ(s.Send(buf, 4), 0);
 }
