@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRect>
 #include <QtGlobal>
 #include <array>
 
@@ -36,10 +35,6 @@ inline constexpr int blockX(int index) {
 }
 inline constexpr int blockY(int index) {
     return (index / kBlocksPerRow) * kBlockSide;
-}
-
-inline QRect blockRect(int index) {
-    return QRect(blockX(index), blockY(index), kBlockSide, kBlockSide);
 }
 
 }  // namespace nimbrel
