@@ -14,9 +14,9 @@ struct Unit {
 constexpr qint64 kKiB = 1024;
 constexpr std::array<Unit, 4> kUnits = {{
     {kKiB * kKiB, double(kKiB), "KB"},
-    {kKiB * kKiB * kKiB, double(kKiB * kKiB), "MB"},
-    {kKiB * kKiB * kKiB * kKiB, double(kKiB * kKiB * kKiB), "GB"},
-    {0, double(kKiB * kKiB * kKiB * kKiB), "TB"},  // everything above
+    {kKiB * kKiB * kKiB, double(kKiB* kKiB), "MB"},
+    {kKiB * kKiB * kKiB * kKiB, double(kKiB* kKiB* kKiB), "GB"},
+    {0, double(kKiB* kKiB* kKiB* kKiB), "TB"},  // everything above
 }};
 }  // namespace
 
@@ -24,9 +24,8 @@ QString FormatByteSize(qint64 bytes) {
     if (bytes < kKiB) return QStringLiteral("%1 bytes").arg(bytes);
     for (const Unit& unit : kUnits) {
         if (unit.below == 0 || bytes < unit.below)
-            return QStringLiteral("%1 %2")
-                .arg(QString::number(double(bytes) / unit.divisor, 'f', 2),
-                     QLatin1String(unit.name));
+            return QStringLiteral("%1 %2").arg(
+                QString::number(double(bytes) / unit.divisor, 'f', 2), QLatin1String(unit.name));
     }
     return QString();  // not reached: the last unit takes every count
 }

@@ -20,11 +20,15 @@ Session::Session(QObject* parent)
       nimbrel_(std::make_unique<TWSocket>()),
       corvix_(std::make_unique<TWSocket>()),
       rcvBuffer_(static_cast<qsizetype>(kRcvBufferStartSize), '\0') {
-    nimbrel_->OnDataAvailable = [this](TWSocket* s, quint16 e) { WSocket_NimbrelDataAvailable(s, e); };
+    nimbrel_->OnDataAvailable = [this](TWSocket* s, quint16 e) {
+        WSocket_NimbrelDataAvailable(s, e);
+    };
     nimbrel_->OnSessionConnected = [this](TWSocket* s, quint16 e) {
         WSocket_NimbrelSessionConnected(s, e);
     };
-    nimbrel_->OnSessionClosed = [this](TWSocket* s, quint16 e) { WSocket_NimbrelSessionClosed(s, e); };
+    nimbrel_->OnSessionClosed = [this](TWSocket* s, quint16 e) {
+        WSocket_NimbrelSessionClosed(s, e);
+    };
     // A refused or unreachable service would otherwise leave the window
     // "connecting" for good: the failed attempt ends like a closed session.
     nimbrel_->OnConnectFailed = [this](TWSocket* s, const QString&) {
@@ -95,15 +99,21 @@ void Session::SendLogin() {
                                   static_cast<quint32>(currentConnectionProfile().PwdHash)));
 }
 
-void Session::SendKey(quint32 key) { sendCommand(wire::makeCommand(wire::CommandCode::Key, key)); }
+void Session::SendKey(quint32 key) {
+    sendCommand(wire::makeCommand(wire::CommandCode::Key, key));
+}
 
 void Session::SendHideOsd(bool hide) {
     sendCommand(wire::makeCommand(wire::CommandCode::HideOsd, hide ? 1u : 0u));
 }
 
-void Session::SendReboot() { sendCommand(wire::makeCommand(wire::CommandCode::Reboot)); }
+void Session::SendReboot() {
+    sendCommand(wire::makeCommand(wire::CommandCode::Reboot));
+}
 
-void Session::SendCaptureFrame() { sendCommand(wire::makeCommand(wire::CommandCode::CaptureFrame)); }
+void Session::SendCaptureFrame() {
+    sendCommand(wire::makeCommand(wire::CommandCode::CaptureFrame));
+}
 
 void Session::SendKeepAlive() {
     if (!connected_ || !nimbrel_) return;
@@ -175,7 +185,8 @@ bool Session::examineRecord() {
             ++rcvPos_;
             return true;
         case wire::RecordVerdict::BadLength:
-            WriteLog(QStringLiteral("WSocket1DataAvailable: rejected packet due to invalid RLE length"));
+            WriteLog(
+                QStringLiteral("WSocket1DataAvailable: rejected packet due to invalid RLE length"));
             ++rcvPos_;
             return true;
         case wire::RecordVerdict::Incomplete:
@@ -198,8 +209,8 @@ bool Session::examineRecord() {
             if (verdict.words == 0)
                 WriteLog(QStringLiteral("WSocket1DataAvailable: ignored event without event code"));
             else
-                pendingEvent_ = static_cast<qint32>(
-                    qFromLittleEndian<quint32>(at + wire::kHeaderSize) & 0xFFu);
+                pendingEvent_ =
+                    static_cast<qint32>(qFromLittleEndian<quint32>(at + wire::kHeaderSize) & 0xFFu);
             break;
     }
     rcvPos_ += verdict.length;
@@ -251,7 +262,9 @@ void Session::actOnPendingEvent() {
     }
 }
 
-void Session::Panel_DirectModeClick() { setDirectMode(!directMode_); }
+void Session::Panel_DirectModeClick() {
+    setDirectMode(!directMode_);
+}
 
 void Session::setDirectMode(bool on) {
     directMode_ = on;

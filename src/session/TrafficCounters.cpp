@@ -11,8 +11,7 @@ QString caption(const char* prefix, qint64 bytes) {
 
 // A lit panel goes dark once its flash time lies strictly in the past.
 bool fade(TrafficCounters::Colour& colour, quint32 flashUntil, quint32 now) {
-    if (colour == TrafficCounters::Colour::ButtonFace || !tickIsPast(now, flashUntil))
-        return false;
+    if (colour == TrafficCounters::Colour::ButtonFace || !tickIsPast(now, flashUntil)) return false;
     colour = TrafficCounters::Colour::ButtonFace;
     return true;
 }

@@ -30,7 +30,7 @@ struct Command {
     const uchar* data() const { return bytes.data(); }
 };
 
-Command makeCommand(CommandCode code);                   // 4 bytes
+Command makeCommand(CommandCode code);                    // 4 bytes
 Command makeCommand(CommandCode code, quint32 argument);  // 8 bytes
 
 // Records from the receiver: code (int32), n (uint32), then n payload words.

@@ -101,10 +101,18 @@ TWSocket::~TWSocket() {
     dropTransport();
 }
 
-QString TWSocket::Proto() const { return d->proto; }
-QString TWSocket::Addr() const { return d->addr; }
-void TWSocket::setAddr(const QString& addr) { d->addr = addr; }
-QString TWSocket::Port() const { return QString::number(d->port); }
+QString TWSocket::Proto() const {
+    return d->proto;
+}
+QString TWSocket::Addr() const {
+    return d->addr;
+}
+void TWSocket::setAddr(const QString& addr) {
+    d->addr = addr;
+}
+QString TWSocket::Port() const {
+    return QString::number(d->port);
+}
 
 void TWSocket::setPort(const QString& port) {
     bool ok = false;
@@ -113,9 +121,15 @@ void TWSocket::setPort(const QString& port) {
     d->port = value;
 }
 
-TWSocketState TWSocket::State() const { return d->state; }
-qint32 TWSocket::RcvdCount() const { return d->rcvdCount; }
-qint32 TWSocket::instanceNumber() const { return d->instance; }
+TWSocketState TWSocket::State() const {
+    return d->state;
+}
+qint32 TWSocket::RcvdCount() const {
+    return d->rcvdCount;
+}
+qint32 TWSocket::instanceNumber() const {
+    return d->instance;
+}
 
 void TWSocket::setProto(const QString& proto) {
     d->proto = proto;

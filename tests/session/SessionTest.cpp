@@ -14,7 +14,9 @@
 #include "profiles/ConnectionProfile.h"
 
 // Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 using namespace nimbrel;
 using nimbrel::test::LogCapture;
@@ -32,7 +34,9 @@ QByteArray record(qint32 code, const std::vector<quint32>& words) {
     return out;
 }
 
-QByteArray event(std::vector<quint32> words) { return record(2000, words); }
+QByteArray event(std::vector<quint32> words) {
+    return record(2000, words);
+}
 
 QByteArray command(quint32 code) {
     QByteArray out(4, '\0');
@@ -298,7 +302,8 @@ TEST_F(SessionTest, EventRecordsSetThePendingEvent) {
     peerSends(event({}) + record(8, {1}));
     ASSERT_TRUE(storedCount(2));
     EXPECT_EQ(session.PendingEvent(), 1);
-    EXPECT_TRUE(log.contains(QStringLiteral("WSocket1DataAvailable: ignored event without event code")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("WSocket1DataAvailable: ignored event without event code")));
 }
 
 TEST_F(SessionTest, OnlyTheLastEventOfAPassActs) {
@@ -474,8 +479,8 @@ TEST_F(SessionTest, FailedAttemptsEndLikeAClosedSession) {
         EXPECT_EQ(connectedReports, 0);
         EXPECT_EQ(statuses, std::vector{red("Disconnected")});
     }
-    EXPECT_TRUE(log.contains(QStringLiteral("CommOpen: cannot connect to :%1")
-                                 .arg(ConnectionProfiles[0].ToppyPort)));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("CommOpen: cannot connect to :%1").arg(ConnectionProfiles[0].ToppyPort)));
 }
 
 TEST_F(SessionTest, TransmitterSocketFollowsTheSession) {

@@ -31,7 +31,8 @@ TEST(FormatByteSize, ThresholdsAndRounding) {
         {KiB * KiB * KiB * KiB, "1.00 TB"},
         {KiB * KiB * KiB * KiB * 2048, "2048.00 TB"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FormatByteSize(c.bytes), QLatin1String(c.text)) << c.bytes;
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatByteSize(c.bytes), QLatin1String(c.text)) << c.bytes;
 }
 
 class TrafficCountersTest : public ::testing::Test {

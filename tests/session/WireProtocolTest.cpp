@@ -35,8 +35,10 @@ TEST(WireProtocol, CommandBytes) {
         {makeCommand(CommandCode::HideOsd, 0), QByteArray("\4\0\0\0\0\0\0\0", 8)},
         {makeCommand(CommandCode::Login, 0xCAFEBABE), QByteArray("\1\0\0\0\xBE\xBA\xFE\xCA", 8)},
         {makeCommand(CommandCode::Key, 0x10005), QByteArray("\3\0\0\0\5\0\1\0", 8)},
-        {makeCommand(CommandCode::Key, 0x10005 | kKeyReleaseFlag), QByteArray("\3\0\0\0\5\0\1\2", 8)},
-        {makeCommand(CommandCode::Key, 0x10005 | kKeyShiftFlag), QByteArray("\3\0\0\0\5\0\1\x10", 8)},
+        {makeCommand(CommandCode::Key, 0x10005 | kKeyReleaseFlag),
+         QByteArray("\3\0\0\0\5\0\1\2", 8)},
+        {makeCommand(CommandCode::Key, 0x10005 | kKeyShiftFlag),
+         QByteArray("\3\0\0\0\5\0\1\x10", 8)},
         {makeCommand(CommandCode::Key, kPowerOffConfirm), QByteArray("\3\0\0\0\x0A\0\1\x10", 8)},
     };
     for (size_t i = 0; i < cases.size(); ++i)
@@ -51,12 +53,18 @@ TEST(WireProtocol, RecordCodesAtTheirBoundaries) {
         RecordKind kind;
     };
     const Case cases[] = {
-        {0, V::Use, RecordKind::OsdBlock},       {1619, V::Use, RecordKind::OsdBlock},
-        {1620, V::BadCode, {}},                  {1999, V::BadCode, {}},
-        {2000, V::Use, RecordKind::Event},       {2001, V::BadCode, {}},
-        {2999, V::BadCode, {}},                  {3000, V::Use, RecordKind::FrameBlock},
-        {4619, V::Use, RecordKind::FrameBlock},  {4620, V::BadCode, {}},
-        {-1, V::BadCode, {}},                    {INT32_MIN, V::BadCode, {}},
+        {0, V::Use, RecordKind::OsdBlock},
+        {1619, V::Use, RecordKind::OsdBlock},
+        {1620, V::BadCode, {}},
+        {1999, V::BadCode, {}},
+        {2000, V::Use, RecordKind::Event},
+        {2001, V::BadCode, {}},
+        {2999, V::BadCode, {}},
+        {3000, V::Use, RecordKind::FrameBlock},
+        {4619, V::Use, RecordKind::FrameBlock},
+        {4620, V::BadCode, {}},
+        {-1, V::BadCode, {}},
+        {INT32_MIN, V::BadCode, {}},
     };
     for (const Case& c : cases) {
         const QByteArray rec = header(c.code, 1) + QByteArray(4, '\x11');
@@ -80,9 +88,7 @@ TEST(WireProtocol, PayloadLengthLimitAndCompleteness) {
         {256, 1032, V::Use},         // one word per pixel: the largest block
         {256, 1031, V::Incomplete},  // one byte short
         {257, 1036, V::BadLength},   // checked before completeness
-        {0xFFFFFFFF, 9, V::BadLength},
-        {3, 20, V::Use},
-        {0, 9, V::Use},
+        {0xFFFFFFFF, 9, V::BadLength}, {3, 20, V::Use}, {0, 9, V::Use},
     };
     for (const Case& c : cases) {
         const QByteArray rec = header(7, c.words) + QByteArray(static_cast<int>(c.available), '\0');

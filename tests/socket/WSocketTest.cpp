@@ -14,7 +14,9 @@
 #include "platform/Errors.h"
 
 // Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 using namespace nimbrel;
 using nimbrel::test::LogCapture;
@@ -167,9 +169,9 @@ TEST(WSocketBasics, WithoutTransportOnlyLogs) {
     EXPECT_FALSE(s.Connect());
     char buf[8];
     EXPECT_EQ(s.Receive(buf, 8), 0);
-    EXPECT_EQ(log.lines(), QStringList({QStringLiteral("send ") + id + QStringLiteral(": 4 Bytes"),
-                                        QStringLiteral("close ") + id,
-                                        QStringLiteral("set proto ftp") + id}));
+    EXPECT_EQ(log.lines(),
+              QStringList({QStringLiteral("send ") + id + QStringLiteral(": 4 Bytes"),
+                           QStringLiteral("close ") + id, QStringLiteral("set proto ftp") + id}));
 }
 
 TEST(WSocketBasics, ConnectRefusedAtOnceChangesNothing) {
@@ -451,7 +453,8 @@ TEST_F(TcpFixture, UnfittableRecordLengthClosesTheConnection) {
     };
     const std::vector<Case> cases = {
         {"all ones", QByteArray(12, '\xFF'), 8 + 4 * 0xFFFFFFFFull},
-        {"length wraps to 0 in 32 bits", header(5, 0x3FFFFFFE) + QByteArray(4, '\0'), 0x100000000ull},
+        {"length wraps to 0 in 32 bits", header(5, 0x3FFFFFFE) + QByteArray(4, '\0'),
+         0x100000000ull},
         {"one word more than fits", header(5, 65535) + QByteArray(4, '\0'), 262148},
     };
     const QByteArray good = record(44, {0xFF0000FF});
@@ -472,9 +475,10 @@ TEST_F(TcpFixture, UnfittableRecordLengthClosesTheConnection) {
         peer->write(good + c.garbage + after);
         ASSERT_TRUE(waitUntil([&] { return closed == 1; }));
         EXPECT_EQ(taken, good);
-        EXPECT_TRUE(log.contains(QStringLiteral("invalid record %1: %2 Bytes can never fit, closing")
-                                     .arg(ident())
-                                     .arg(c.claimedLength)));
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("invalid record %1: %2 Bytes can never fit, closing")
+                             .arg(ident())
+                             .arg(c.claimedLength)));
         EXPECT_TRUE(log.contains(QStringLiteral("close ") + ident()));
         EXPECT_EQ(log.lines().last(), QStringLiteral("disconnected ") + ident());
         EXPECT_EQ(socket->State(), TWSocketState::wsClosed);
@@ -530,10 +534,11 @@ TEST(WSocketUdp, DatagramsAreAppendedAndConnectIsImmediate) {
     EXPECT_EQ(rec.count(Recorder::Connected), 0);
     EXPECT_GE(rec.count(Recorder::Data), 2);
 
-    const QString id = QStringLiteral("udp%1 127.0.0.1:%2").arg(s.instanceNumber()).arg(device.localPort());
-    EXPECT_EQ(log.lines().mid(0, 3), QStringList({QStringLiteral("set proto ") + id,
-                                                  QStringLiteral("connect ") + id,
-                                                  QStringLiteral("send ") + id + QStringLiteral(": 7 Bytes")}));
+    const QString id =
+        QStringLiteral("udp%1 127.0.0.1:%2").arg(s.instanceNumber()).arg(device.localPort());
+    EXPECT_EQ(log.lines().mid(0, 3),
+              QStringList({QStringLiteral("set proto ") + id, QStringLiteral("connect ") + id,
+                           QStringLiteral("send ") + id + QStringLiteral(": 7 Bytes")}));
     s.Close();
     EXPECT_EQ(s.State(), TWSocketState::wsClosed);
     EXPECT_EQ(rec.count(Recorder::Closed), 0);
