@@ -11,8 +11,8 @@
 #include "platform/AppPaths.h"
 #include "platform/Errors.h"
 #include "profiles/MacAddress.h"
-#include "profiles/PrivateFile.h"
 #include "profiles/ProfileFields.h"
+#include "profiles/SettingsFile.h"
 #include "profiles/SettingsStore.h"
 #include "socket/WriteLog.h"
 
@@ -108,7 +108,7 @@ private:
 // what it reads: a missing or malformed value takes its default.
 class IniProfile {
 public:
-    IniProfile(QSettings& ini, int index) : ini_(ini), section_(ProfileSectionName(index)) {}
+    IniProfile(SettingsFile& ini, int index) : ini_(ini), section_(ProfileSectionName(index)) {}
 
     static WhenMissing rule(const FieldKey& f) { return f.ini; }
     bool has(const QString& k) const { return ini_.contains(path(k)); }
@@ -146,7 +146,7 @@ public:
 private:
     QString path(const QString& k) const { return section_ + QLatin1Char('/') + k; }
 
-    QSettings& ini_;
+    SettingsFile& ini_;
     QString section_;
 };
 
@@ -207,26 +207,23 @@ void writeFields(Sink& sink, const P& profile) {
 
 // ---- Opening and writing the INI file ------------------------------------
 
-std::unique_ptr<QSettings> openIni() {
+std::unique_ptr<SettingsFile> openIni() {
     const QString path = ProfilesIniPath();
     const QFileInfo file(path);
     if (file.exists() && !file.isReadable()) {
         throw FileError(QStringLiteral("Cannot read the file \"%1\"").arg(path));
     }
-    auto ini = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    if (ini->status() == QSettings::FormatError) {
+    auto ini = std::make_unique<SettingsFile>(
+        [path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); });
+    if (ini->malformed()) {
         WriteLog(QStringLiteral("%1 is malformed; unreadable lines are ignored").arg(path));
     }
     return ini;
 }
 
-void commitIni(QSettings& ini) {
-    const QString path = ini.fileName();
-    bool created = false;
-    if (!PrivateFileWrite::prepare(path, &created) || !PrivateFileWrite::commit(ini)) {
-        // An empty file made only for this write would turn the INI back end on.
-        if (created && QFileInfo(path).size() == 0) QFile::remove(path);
-        throw FileError(QStringLiteral("Cannot write the file \"%1\"").arg(path));
+void commitIni(SettingsFile& ini) {
+    if (!ini.commit()) {
+        throw FileError(QStringLiteral("Cannot write the file \"%1\"").arg(ini.fileName()));
     }
 }
 
@@ -268,7 +265,7 @@ bool LoadConnectionProfile(int index, tConnectionProfile& profile) {
     P read = profile;
     if (ProfilesIniExists()) {
         auto ini = openIni();
-        if (!ini->childGroups().contains(ProfileSectionName(index))) return false;
+        if (!ini->hasGroup(ProfileSectionName(index))) return false;
         readFields(IniProfile(*ini, index), read);
     } else {
         SettingsKey settings;
@@ -299,7 +296,7 @@ void DeleteConnectionProfile(int index) {
     if (ProfilesIniExists()) {
         auto ini = openIni();
         const QString section = ProfileSectionName(index);
-        if (!ini->childGroups().contains(section)) return;
+        if (!ini->hasGroup(section)) return;
         ini->remove(section);
         commitIni(*ini);
     } else {

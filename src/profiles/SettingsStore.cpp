@@ -1,12 +1,11 @@
 #include "profiles/SettingsStore.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <limits>
 
 #include "platform/Errors.h"
-#include "profiles/PrivateFile.h"
+#include "profiles/SettingsFile.h"
 #include "socket/WriteLog.h"
 
 namespace nimbrel {
@@ -29,20 +28,21 @@ QString InvalidDataTypeText(const QString& name) {
     return QStringLiteral("Invalid registry data type: \"%1\"").arg(name);
 }
 
-SettingsKey::SettingsKey() : settings_(openStore()) {
-    const QFileInfo file(settings_->fileName());
+SettingsKey::SettingsKey() {
+    const QFileInfo file(FileName());
     if (file.exists() && !file.isReadable()) {
         throw StoreError(
             QStringLiteral("Cannot read the settings file \"%1\"").arg(file.filePath()));
     }
-    if (settings_->status() == QSettings::FormatError) {
+    file_ = std::make_unique<SettingsFile>(openStore);
+    if (file_->malformed()) {
         WriteLog(QStringLiteral("Settings file \"%1\" is malformed; unreadable lines are ignored")
                      .arg(file.filePath()));
     }
 }
 
 SettingsKey::~SettingsKey() {
-    if (!dirty_) return;
+    if (closed_ || !file_->hasChanges()) return;
     try {
         Close();
     } catch (const Error& e) {
@@ -55,25 +55,25 @@ QString SettingsKey::FileName() {
 }
 
 bool SettingsKey::ValueExists(const QString& name) const {
-    return settings_->contains(name);
+    return file_->contains(name);
 }
 
 QString SettingsKey::ReadString(const QString& name) const {
-    const QVariant value = settings_->value(name);
+    const QVariant value = file_->value(name);
     if (!value.isValid()) return {};
     if (value.typeId() != QMetaType::QString) throw StoreError(InvalidDataTypeText(name));
     return value.toString();
 }
 
 qint32 SettingsKey::ReadInteger(const QString& name) const {
-    const QVariant value = settings_->value(name);
+    const QVariant value = file_->value(name);
     bool ok = false;
     qint64 number = 0;
     switch (value.typeId()) {
         case QMetaType::QString:
             number = value.toString().toInt(&ok, 10);
             break;
-        // Values written in this session are still held with their own type.
+        // Values written through this key are still held with their own type.
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
@@ -90,31 +90,24 @@ qint32 SettingsKey::ReadInteger(const QString& name) const {
 }
 
 void SettingsKey::WriteString(const QString& name, const QString& value) {
-    settings_->setValue(name, value);
-    dirty_ = true;
+    file_->setValue(name, value);
 }
 
 void SettingsKey::WriteInteger(const QString& name, qint32 value) {
-    settings_->setValue(name, value);
-    dirty_ = true;
+    file_->setValue(name, value);
 }
 
 bool SettingsKey::DeleteValue(const QString& name) {
-    if (!settings_->contains(name)) return false;
-    settings_->remove(name);
-    dirty_ = true;
+    if (!file_->contains(name)) return false;
+    file_->remove(name);
     return true;
 }
 
 void SettingsKey::Close() {
-    if (!dirty_) return;
-    dirty_ = false;
-    const QString path = settings_->fileName();
-    bool created = false;
-    if (!PrivateFileWrite::prepare(path, &created) || !PrivateFileWrite::commit(*settings_)) {
-        // An empty file made only for this write would pass for a store.
-        if (created && QFileInfo(path).size() == 0) QFile::remove(path);
-        throw StoreError(QStringLiteral("Cannot write the settings file \"%1\"").arg(path));
+    closed_ = true;
+    if (!file_->commit()) {
+        throw StoreError(
+            QStringLiteral("Cannot write the settings file \"%1\"").arg(file_->fileName()));
     }
 }
 

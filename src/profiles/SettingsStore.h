@@ -3,9 +3,9 @@
 #include <QString>
 #include <memory>
 
-class QSettings;
-
 namespace nimbrel {
+
+class SettingsFile;
 
 // The program's key in the per-user settings store, which holds the main
 // window's values and the profiles. It is QSettings in its native form for
@@ -14,8 +14,9 @@ namespace nimbrel {
 // of that name in the file's [General] section; names never contain '/' or
 // '\', which QSettings would take for groups.
 //
-// Opened for one load or save and closed again; Close() writes the file as a
-// whole and owner-only (see PrivateFileWrite). Integers are 32-bit signed.
+// Opened for one load or save and closed again. Writes are held until Close(),
+// which replaces the file as a whole, owner-only (see SettingsFile); keys open
+// at the same time keep each other's values. Integers are 32-bit signed.
 class SettingsKey {
 public:
     // Opens the key; it comes into being with the first write. Throws StoreError
@@ -48,8 +49,8 @@ public:
     static QString FileName();
 
 private:
-    std::unique_ptr<QSettings> settings_;
-    bool dirty_ = false;
+    std::unique_ptr<SettingsFile> file_;
+    bool closed_ = false;
 };
 
 // "Invalid registry data type: \"name\"".

@@ -363,6 +363,29 @@ TEST_F(ProfileStoreTest, UnwritableDirectoryOnExportLeavesEverythingAsItWas) {
     AppPaths::setProgramDir(env.programDir());
 }
 
+TEST_F(ProfileStoreTest, FullDiskNeverLosesTheStoredProfiles) {
+    for (const bool ini : {false, true}) {
+        SCOPED_TRACE(ini ? "INI file" : "settings store");
+        if (ini) useIni();
+        setList({sample(1), sample(2)});
+        SaveConnectionProfiles();
+        const QString file = ini ? iniPath() : SettingsKey::FileName();
+        const QString before = readFile(file);
+        ASSERT_FALSE(before.isEmpty());
+
+        setList({sample(3), sample(4), sample(5), sample(6)});
+        {
+            FileSizeLimit full(static_cast<rlim_t>(before.toUtf8().size()));
+            if (ini) {
+                EXPECT_THROW(SaveConnectionProfiles(), FileError);
+            } else {
+                EXPECT_THROW(SaveConnectionProfiles(), StoreError);
+            }
+        }
+        EXPECT_EQ(readFile(file), before);
+    }
+}
+
 TEST_F(ProfileStoreTest, FilesAreOwnerOnlyAlsoWhenTheyWereWider) {
     writeFile(iniPath(), "[ConnectionProfile_01]\nName=a\n", 0644);
     SaveConnectionProfile(0, sample(1));

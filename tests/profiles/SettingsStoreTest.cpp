@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <limits>
 
@@ -92,6 +93,60 @@ TEST_F(SettingsKeyTest, FileIsOwnerOnlyAlsoWhenItWasWider) {
     SettingsKey key;
     EXPECT_EQ(key.ReadInteger(QStringLiteral("RemoteImage")), 2);
     EXPECT_EQ(key.ReadInteger(QStringLiteral("BGColor")), 255);
+}
+
+TEST_F(SettingsKeyTest, KeysOpenAtOnceKeepEachOthersValues) {
+    SettingsKey outer;
+    outer.WriteInteger(QStringLiteral("HideOsd"), 1);
+    {
+        SettingsKey inner;
+        inner.WriteString(QStringLiteral("ConnectionProfile_01_Name"), QStringLiteral("x"));
+        inner.Close();
+    }
+    EXPECT_NO_THROW(outer.Close());
+    SettingsKey key;
+    EXPECT_EQ(key.ReadInteger(QStringLiteral("HideOsd")), 1);
+    EXPECT_EQ(key.ReadString(QStringLiteral("ConnectionProfile_01_Name")), QStringLiteral("x"));
+}
+
+TEST_F(SettingsKeyTest, FullDiskLeavesTheOldFileWhole) {
+    for (const bool malformed : {false, true}) {
+        SCOPED_TRACE(malformed ? "malformed file" : "well-formed file");
+        {
+            SettingsKey key;
+            key.WriteString(QStringLiteral("Keep"), QStringLiteral("old"));
+            key.Close();
+        }
+        const QString file = SettingsKey::FileName();
+        if (malformed) writeFile(file, "[General]\nKeep=old\n\x01[[\n", 0600);
+        const QString before = readFile(file);
+
+        SettingsKey key;
+        key.WriteString(QStringLiteral("Keep"), QString(4096, QLatin1Char('n')));
+        {
+            FileSizeLimit full(512);
+            EXPECT_THROW(key.Close(), StoreError);
+        }
+        EXPECT_EQ(readFile(file), before);
+        // No staging copy stays behind.
+        EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(file).fileName()});
+        QFile::remove(file);
+    }
+}
+
+TEST_F(SettingsKeyTest, SameSizeRewritesAreReadBackAtOnce) {
+    // Rewrites in quick succession that never change the file's size.
+    for (int round = 0; round < 20; ++round) {
+        const QString text = QString::number(round % 10);
+        {
+            SettingsKey key;
+            key.WriteString(QStringLiteral("Digit"), text);
+            key.Close();
+        }
+        SettingsKey key;
+        ASSERT_EQ(key.ReadString(QStringLiteral("Digit")), text) << round;
+    }
 }
 
 TEST_F(SettingsKeyTest, ReadingOnlyNeverCreatesOrRewritesTheFile) {
