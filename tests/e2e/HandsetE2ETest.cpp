@@ -73,15 +73,16 @@ TEST(HandsetE2E, ClicksOnThePictureChangeTheReceiversOsd) {
         QTest::mouseClick(form1.Button_Connect, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return form1.session().Connected(); }, 20000));
         ASSERT_TRUE(waitUntil([&] { return simulator.receiver().loggedInCount() == 1; }));
-        ASSERT_TRUE(waitUntil(
-            [&] { return changedPixels(status, form1.decoder().Image1()) > 10000; }))
-            << changedPixels(status, form1.decoder().Image1());
+        ASSERT_TRUE(waitUntil([&] {
+            return changedPixels(status, form1.decoder().Image1()) > 10000;
+        })) << changedPixels(status, form1.decoder().Image1());
 
         // OK on the live picture opens the receiver's menu.
         using Screen = sim::ReceiverModel::Screen;
         const QImage live = form1.decoder().Image1().copy();
         QTest::mouseClick(picture, Qt::LeftButton, {}, kOk);
-        ASSERT_TRUE(waitUntil([&] { return simulator.receiver().model().screen() == Screen::Menu; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return simulator.receiver().model().screen() == Screen::Menu; }));
         ASSERT_TRUE(
             waitUntil([&] { return changedPixels(live, form1.decoder().Image1()) > 1000; }));
 
@@ -94,8 +95,7 @@ TEST(HandsetE2E, ClicksOnThePictureChangeTheReceiversOsd) {
         currentConnectionProfile().CorvixRemoteMode = 5;
         QTest::mouseClick(picture, Qt::LeftButton, Qt::ControlModifier, kDown);
         ASSERT_TRUE(waitUntil([&] { return simulator.receiver().model().menuIndex() == 1; }));
-        ASSERT_TRUE(
-            waitUntil([&] { return changedPixels(menu, form1.decoder().Image1()) > 100; }));
+        ASSERT_TRUE(waitUntil([&] { return changedPixels(menu, form1.decoder().Image1()) > 100; }));
 
         QTest::mouseClick(form1.Button_Connect, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return simulator.receiver().clientCount() == 0; }));

@@ -77,7 +77,8 @@ protected:
                                                     : panel->Image_Remote_5000;
     }
 
-    void click(QPoint at, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton) {
+    void click(QPoint at, Qt::KeyboardModifiers mods = {},
+               Qt::MouseButton button = Qt::LeftButton) {
         QTest::mousePress(shownPicture(), button, mods, at);
         QTest::mouseRelease(shownPicture(), button, mods, at);
     }
@@ -126,8 +127,11 @@ TEST_F(HandsetPanelTest, SelectorSavesThenShowsThePictureOfItsIndex) {
         bool tms;
         bool tf5000;
     };
-    const Case cases[] = {{kTms, true, false}, {kTf5000, false, true}, {kTf7100, true, false},
-                          {-1, false, false}, {7, false, false}};
+    const Case cases[] = {{kTms, true, false},
+                          {kTf5000, false, true},
+                          {kTf7100, true, false},
+                          {-1, false, false},
+                          {7, false, false}};
     int expectedSaves = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -169,11 +173,15 @@ TEST_F(HandsetPanelTest, ModifiersDecideWhatAClickOnPowerSends) {
     const ModifierCase cases[] = {
         {"plain", Qt::NoModifier, Qt::LeftButton, {0x0001000A, 0x0201000A}},
         {"shift", Qt::ShiftModifier, Qt::LeftButton, {0x1001000A, 0x0201000A}},
-        {"ctrl+shift is neither", Qt::ControlModifier | Qt::ShiftModifier, Qt::LeftButton,
+        {"ctrl+shift is neither",
+         Qt::ControlModifier | Qt::ShiftModifier,
+         Qt::LeftButton,
          {0x0001000A, 0x0201000A}},
         {"alt", Qt::AltModifier, Qt::LeftButton, {0x0001000A, 0x0201000A}},
         {"right button", Qt::NoModifier, Qt::RightButton, {0x0001000A, 0x0201000A}},
-        {"shift with the right button", Qt::ShiftModifier, Qt::RightButton,
+        {"shift with the right button",
+         Qt::ShiftModifier,
+         Qt::RightButton,
          {0x0001000A, 0x0201000A}},
         // Not a Ctrl+left press, so the plain key goes; the release with Ctrl
         // alone held sends nothing.
@@ -278,8 +286,8 @@ TEST_F(HandsetPanelTest, SecondPressOfADoubleClickSendsThePlainKey) {
     const QPointF at(kTmsPower);
     for (Qt::KeyboardModifier mod : {Qt::ShiftModifier, Qt::ControlModifier}) {
         QMouseEvent second(QEvent::MouseButtonDblClick, at,
-                           panel->Image_Remote_TMS->mapToGlobal(at), Qt::LeftButton,
-                           Qt::LeftButton, mod);
+                           panel->Image_Remote_TMS->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                           mod);
         QApplication::sendEvent(panel->Image_Remote_TMS, &second);
     }
     EXPECT_EQ(keys, (std::vector<quint32>{0x0001000A, 0x0001000A}));
@@ -311,7 +319,8 @@ TEST_F(HandsetPanelTest, CtrlClickThatCannotSendInfraredDoesNothing) {
         EXPECT_TRUE(keys.empty());
         EXPECT_EQ(log.lines().filter(QStringLiteral("send ")).size(), 0);
         if (!c.logLine.isEmpty()) {
-            EXPECT_TRUE(log.contains(c.logLine.arg(transmitter.localPort()))) << log.lines().join('\n').toStdString();
+            EXPECT_TRUE(log.contains(c.logLine.arg(transmitter.localPort())))
+                << log.lines().join('\n').toStdString();
         }
     }
     // A good click afterwards is the first datagram the transmitter sees.
