@@ -21,37 +21,50 @@ const quint32* blockRow(const QImage& image, int block, int row) {
 
 }  // namespace
 
-QImage toWireImage(const QImage& picture) {
+QImage osdPlane(const QImage& picture) {
     QImage argb = picture.format() == QImage::Format_ARGB32
                       ? picture
                       : picture.convertToFormat(QImage::Format_ARGB32);
-    if (argb.size() != QSize(kScreenWidth, kScreenHeight)) {
-        QImage sized(kScreenWidth, kScreenHeight, QImage::Format_ARGB32);
-        sized.fill(Qt::transparent);
-        QPainter painter(&sized);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, argb);
-        painter.end();
-        argb = sized;
-    }
-    QImage wire(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
+    if (argb.size() == QSize(kScreenWidth, kScreenHeight)) return argb;
+    QImage sized(kScreenWidth, kScreenHeight, QImage::Format_ARGB32);
+    sized.fill(Qt::transparent);
+    QPainter painter(&sized);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, argb);
+    painter.end();
+    return sized;
+}
+
+QImage toWireImage(const QImage& picture) {
+    const QImage argb = osdPlane(picture);
+    QImage wire(kScreenWidth, kScreenHeight, QImage::Format_ARGB32);
     for (int y = 0; y < kScreenHeight; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         auto* out = reinterpret_cast<quint32*>(wire.scanLine(y));
-        for (int x = 0; x < kScreenWidth; ++x) out[x] = 0xFF000000u | wireColour(in[x]);
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const quint32 colour = wireColour(in[x]);
+            out[x] = colour == kTransparent ? 0u : 0xFF000000u | colour;
+        }
     }
     return wire;
 }
 
-EncodedBlock encodeBlock(const QImage& wireImage, int block) {
-    std::array<quint32, kPixelsPerBlock> pixels{};
+BlockPixels wireBlock(const QImage& plane, int block) {
+    BlockPixels pixels{};
     for (int row = 0; row < kBlockSide; ++row) {
-        const quint32* line = blockRow(wireImage, block, row);
+        const quint32* line = blockRow(plane, block, row);
         for (int col = 0; col < kBlockSide; ++col) {
-            pixels[static_cast<size_t>(row * kBlockSide + col)] = line[col] & 0x00FFFFFFu;
+            pixels[static_cast<size_t>(row * kBlockSide + col)] = wireColour(line[col]);
         }
     }
+    return pixels;
+}
 
+EncodedBlock encodeBlock(const QImage& picture, int block) {
+    return encodePixels(wireBlock(osdPlane(picture), block));
+}
+
+EncodedBlock encodePixels(const BlockPixels& pixels) {
     EncodedBlock out;
     const quint32 first = pixels[0];
     bool uniform = true;

@@ -22,10 +22,18 @@ inline constexpr quint32 wireColour(QRgb pixel) {
     return rgb == 0 ? kNearBlack : rgb;
 }
 
-// The picture as it will be sent: 720 x 576, every pixel already its wire
-// colour (0 transparent). Any input format is accepted; a picture of another
-// size is cropped or padded with transparency.
+// Any picture as the OSD plane holds it: 720 x 576 ARGB32, cropped or padded
+// with transparency. Already such a picture, it is returned as it is.
+QImage osdPlane(const QImage& picture);
+
+// The picture as it will be sent: 720 x 576 ARGB32, every pixel already its
+// wire colour, fully transparent (0) or opaque. Any input format is accepted;
+// encoding the result again gives the same records.
 QImage toWireImage(const QImage& picture);
+
+// The 256 wire colours of one block of an OSD plane, in raster order.
+using BlockPixels = std::array<quint32, kPixelsPerBlock>;
+BlockPixels wireBlock(const QImage& plane, int block);
 
 // One block's run-length words: a whole-block word (count byte 255) when all
 // 256 pixels share a colour, else runs of up to 255 pixels (count byte c for
@@ -35,10 +43,13 @@ struct EncodedBlock {
     std::array<quint32, kPixelsPerBlock> words{};
 };
 
-// Encodes block `block` (0..1619) of a wire image.
-EncodedBlock encodeBlock(const QImage& wireImage, int block);
+// Encodes one block's wire colours.
+EncodedBlock encodePixels(const BlockPixels& pixels);
 
-// True when block `block` holds the same pixels in both wire images.
+// Encodes block `block` (0..1619) of any picture.
+EncodedBlock encodeBlock(const QImage& picture, int block);
+
+// True when block `block` holds the same pixels in both 32-bit pictures.
 bool sameBlock(const QImage& a, const QImage& b, int block);
 
 }  // namespace nimbrel::sim

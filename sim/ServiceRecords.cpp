@@ -20,25 +20,34 @@ void appendEventRecord(QByteArray& out, ReceiverEvent event) {
 }
 
 QByteArray frameRecords(const QImage& frame) {
-    const QImage wire = toWireImage(frame);
+    const QImage plane = osdPlane(frame);
     QByteArray out;
     out.reserve(kBlockCount * 64);
     for (int block = 0; block < kBlockCount; ++block) {
-        appendBlockRecord(out, kFrameBlockBase + block, encodeBlock(wire, block));
+        appendBlockRecord(out, kFrameBlockBase + block, encodePixels(wireBlock(plane, block)));
     }
     return out;
 }
 
-QByteArray OsdStream::changedRecords(const QImage& wireImage) {
+OsdStream::OsdStream() = default;
+OsdStream::~OsdStream() = default;
+
+QByteArray OsdStream::changedRecords(const QImage& picture) {
+    const QImage plane = osdPlane(picture);
     QByteArray out;
     lastBlockCount_ = 0;
-    const bool first = lastSent_.isNull();
+    const bool first = lastPlane_.isNull();
+    if (first) lastWire_ = std::make_unique<std::array<BlockPixels, kBlockCount>>();
     for (int block = 0; block < kBlockCount; ++block) {
-        if (!first && sameBlock(lastSent_, wireImage, block)) continue;
-        appendBlockRecord(out, block, encodeBlock(wireImage, block));
+        if (!first && sameBlock(lastPlane_, plane, block)) continue;
+        const BlockPixels pixels = wireBlock(plane, block);
+        BlockPixels& sent = (*lastWire_)[static_cast<size_t>(block)];
+        if (!first && pixels == sent) continue;
+        sent = pixels;
+        appendBlockRecord(out, block, encodePixels(pixels));
         ++lastBlockCount_;
     }
-    lastSent_ = wireImage;
+    lastPlane_ = plane;
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QtGlobal>
+#include <array>
+#include <memory>
 
 #include "sim/RunLengthEncoder.h"
 
@@ -35,13 +37,20 @@ QByteArray frameRecords(const QImage& frame);
 // its previous session and must not show them.
 class OsdStream {
 public:
-    // The records that bring the client from its last picture to `wireImage`
-    // (see toWireImage); empty when nothing changed.
-    QByteArray changedRecords(const QImage& wireImage);
+    OsdStream();
+    ~OsdStream();
+
+    // The records that bring the client from its last picture to `picture`
+    // (any picture; see osdPlane); empty when nothing changed on the wire.
+    QByteArray changedRecords(const QImage& picture);
     int lastBlockCount() const { return lastBlockCount_; }
 
 private:
-    QImage lastSent_;
+    // Blocks whose pixels are unchanged are skipped by a memory compare; the
+    // others are compared in wire colours, so a change that does not show on
+    // the wire (another transparent value, black for near-black) sends nothing.
+    QImage lastPlane_;
+    std::unique_ptr<std::array<BlockPixels, kBlockCount>> lastWire_;
     int lastBlockCount_ = 0;
 };
 

@@ -54,7 +54,7 @@ bool SimReceiver::start(QString* error) {
         return false;
     }
     port_ = server_.serverPort();
-    wireOsd_ = renderWire();
+    osd_ = renderPlane();
     if (config_.startOff) {
         server_.close();
         power_ = Power::Off;
@@ -252,14 +252,14 @@ void SimReceiver::sendEvent(int event) {
 void SimReceiver::publish() {
     if (!dirty_) return;
     dirty_ = false;
-    wireOsd_ = renderWire();
+    osd_ = renderPlane();
     for (const auto& client : clients_) {
         if (client->loggedIn && !client->closing) sendOsd(*client);
     }
 }
 
 void SimReceiver::sendOsd(Client& client) {
-    const QByteArray records = client.osd.changedRecords(wireOsd_);
+    const QByteArray records = client.osd.changedRecords(osd_);
     if (records.isEmpty()) return;
     client.socket->write(records);
     log(QStringLiteral("service: client %1: sent %2 OSD blocks (%3 bytes)")
@@ -274,9 +274,11 @@ void SimReceiver::setOsdOverride(std::optional<QImage> picture) {
     publish();
 }
 
-QImage SimReceiver::renderWire() const {
-    return toWireImage(override_ ? *override_ : renderOsd(model_));
+QImage SimReceiver::renderPlane() const {
+    return osdPlane(override_ ? *override_ : renderOsd(model_));
 }
+
+QImage SimReceiver::currentWireOsd() const { return toWireImage(osd_); }
 
 QImage SimReceiver::currentFrame() const { return renderTestPicture(model_); }
 
@@ -320,7 +322,7 @@ void SimReceiver::pollBoot() {
         if (static_cast<qint32>(Clock::ticks() - bootDeadline_) < 0) return;
         power_ = Power::On;
         model_.boot();
-        wireOsd_ = renderWire();
+        osd_ = renderPlane();
         emit powerChanged(power_);
     }
     if (power_ != Power::On || server_.isListening()) {

@@ -54,13 +54,13 @@ public:
     void dropClients();
 
     // Shows `picture` instead of the rendered OSD (any size and format; see
-    // toWireImage) and sends what changed; nullopt returns to the menu
+    // osdPlane) and sends what changed; nullopt returns to the menu
     // pictures. For tests and the benchmark.
     void setOsdOverride(std::optional<QImage> picture);
 
-    // The OSD as last sent (wire colours, 0 transparent) and the frame that
-    // CaptureFrame would send now.
-    const QImage& currentWireOsd() const { return wireOsd_; }
+    // The OSD as last sent, in wire colours (0 transparent), and the frame
+    // that CaptureFrame would send now.
+    QImage currentWireOsd() const;
     QImage currentFrame() const;
 
 signals:
@@ -79,7 +79,7 @@ private:
     bool act(quint32 value, const QString& source);
     void sendEvent(int event);
     void publish();
-    QImage renderWire() const;
+    QImage renderPlane() const;
     void sendOsd(Client& client);
     void switchOff(const QString& why);
     void startBooting(const QString& why);
@@ -99,7 +99,7 @@ private:
     std::vector<std::unique_ptr<Client>> clients_;
     int nextClientId_ = 1;
     std::optional<QImage> override_;
-    QImage wireOsd_;
+    QImage osd_;  // the OSD plane as last published (ARGB32)
     bool dirty_ = false;
 };
 

@@ -140,7 +140,7 @@ TEST_F(SimE2E, CaptureFrameFillsTheBackground) {
     session.SendKey(0x00010003);
     session.SendCaptureFrame();
     ASSERT_TRUE(simLogged(QStringLiteral("CaptureFrame")));
-    const QImage frame = sim::toWireImage(receiver().currentFrame());
+    const QImage frame = sim::toWireImage(receiver().currentFrame()).convertToFormat(QImage::Format_RGB32);
     ASSERT_TRUE(waitUntil([&] { return decoder.FrameCaptured && decoder.Image2() == frame; }, kSlowMs));
     // The OSD lies over the captured frame, not over the plain colour.
     EXPECT_TRUE(showsReceiverOsd());

@@ -65,15 +65,16 @@ TEST(EncodeBlock, WordsForTypicalBlocks) {
          {0x7F000000, 0x7F00FF00}},
     };
     for (const Case& c : cases) {
-        const QImage wire = toWireImage(blockPicture(c.pixel, 46));
-        EXPECT_EQ(words(encodeBlock(wire, 46)), c.words) << c.name;
+        const QImage picture = blockPicture(c.pixel, 46);
+        EXPECT_EQ(words(encodeBlock(picture, 46)), c.words) << c.name;
+        // The wire image of a picture encodes to the same words.
+        EXPECT_EQ(words(encodeBlock(toWireImage(picture), 46)), c.words) << c.name;
     }
 }
 
 TEST(EncodeBlock, AlternatingPixelsGiveOneWordEach) {
-    const QImage wire =
-        toWireImage(blockPicture([](int p) { return p % 2 ? qRgb(1, 2, 3) : qRgb(4, 5, 6); }, 1619));
-    const EncodedBlock block = encodeBlock(wire, 1619);
+    const QImage picture = blockPicture([](int p) { return p % 2 ? qRgb(1, 2, 3) : qRgb(4, 5, 6); }, 1619);
+    const EncodedBlock block = encodeBlock(picture, 1619);
     ASSERT_EQ(block.count, 256);
     EXPECT_EQ(block.words[0], 0x00040506u);
     EXPECT_EQ(block.words[255], 0x00010203u);
@@ -99,7 +100,7 @@ TEST(ServiceRecords, FrameRecordsCoverEveryBlockInOrder) {
 class OsdStreamTest : public ::testing::Test {
 protected:
     std::vector<int> send(const QImage& image) {
-        QByteArray bytes = stream.changedRecords(toWireImage(image));
+        QByteArray bytes = stream.changedRecords(image);
         std::vector<int> codes;
         for (const Record& r : test::takeRecords(bytes)) codes.push_back(r.code);
         EXPECT_TRUE(bytes.isEmpty());
@@ -182,7 +183,7 @@ TEST_F(RoundTrip, AnyPictureComesBackOverThePlainBackground) {
     for (quint32 seed : {1u, 2u, 3u}) {
         const QImage picture = test::awkwardPicture(seed);
         OsdStream stream;
-        decode(stream.changedRecords(toWireImage(picture)));
+        decode(stream.changedRecords(picture));
         EXPECT_EQ(differences(decoder.Image1(), expected(picture, background)), 0) << "seed " << seed;
     }
 }
@@ -193,7 +194,7 @@ TEST_F(RoundTrip, ChangedBlocksOnlyStillGiveTheWholePicture) {
     for (quint32 key : {0x1001Eu, 0x1001Du, 0x1001Eu, 0x1001Du, 0x10017u, 0x10007u, 0x1000Cu}) {
         model.pressKey(key);
         const QImage picture = renderOsd(model);
-        decode(stream.changedRecords(toWireImage(picture)));
+        decode(stream.changedRecords(picture));
         ASSERT_EQ(differences(decoder.Image1(), expected(picture, decoder.Image2())), 0)
             << "after key " << std::hex << key;
     }
@@ -203,7 +204,7 @@ TEST_F(RoundTrip, CapturedFrameFillsTheBackground) {
     ReceiverModel model;
     const QImage frame = renderTestPicture(model);
     OsdStream stream;
-    decode(stream.changedRecords(toWireImage(renderOsd(model))));
+    decode(stream.changedRecords(renderOsd(model)));
     decode(frameRecords(frame));
     EXPECT_TRUE(decoder.FrameCaptured);
     EXPECT_EQ(differences(decoder.Image2(), toWireImage(frame).convertToFormat(QImage::Format_RGB32)), 0);

@@ -1,0 +1,296 @@
+// nimbrel-e2e-bench: the simulator (on its own thread) and a client session
+// with the OSD decoder (on the main thread) in one process on loopback.
+// Prints one JSON object:
+//   key_to_paint_ms_p50/p99   from SendKey to the end of the receive pass
+//                             that painted the key's whole change
+//   full_screen_updates_per_s the simulator sends full-screen changes as fast
+//                             as the client takes them (one ahead), for the
+//                             run time (default 5 s)
+//   client_cpu_ms_per_full_screen  CPU time of the client's thread per update
+// The client's log lines (one per OSD block, as the program writes them) go
+// to /dev/null, so their cost is part of the figures.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPainter>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+#include "profiles/ConnectionProfile.h"
+#include "session/OsdDecoder.h"
+#include "session/Session.h"
+#include "sim/OsdRenderer.h"
+#include "sim/ReceiverModel.h"
+#include "sim/ServiceRecords.h"
+#include "sim/Simulator.h"
+
+namespace {
+
+using namespace nimbrel;
+
+constexpr quint32 kDown = 0x0001001D;
+constexpr quint32 kUp = 0x00010012;
+constexpr int kWarmUpKeys = 20;
+constexpr int kInFlight = 2;  // the simulator keeps one update ahead of the client
+constexpr int kWaitMs = 10000;
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Hands everything on to the decoder and counts the OSD blocks, so the bench
+// knows in which pass a change was complete.
+class CountingSink : public BlockSink {
+public:
+    explicit CountingSink(OsdDecoder& decoder) : decoder_(decoder) {}
+    void beginPass() override { decoder_.beginPass(); }
+    void storeOsdBlock(const uchar* record) override {
+        ++osdBlocks;
+        decoder_.storeOsdBlock(record);
+    }
+    void storeFrameBlock(int block, const uchar* record) override { decoder_.storeFrameBlock(block, record); }
+    void endPass() override {
+        decoder_.endPass();
+        if (onPassEnd) onPassEnd();
+    }
+    qint64 osdBlocks = 0;
+    std::function<void()> onPassEnd;
+
+private:
+    OsdDecoder& decoder_;
+};
+
+// The simulator on a thread of its own, as a separate receiver would be.
+class SimThread {
+public:
+    bool start(const sim::SimConfig& config) {
+        thread_.start();
+        anchor_.moveToThread(&thread_);
+        bool ok = false;
+        QMetaObject::invokeMethod(
+            &anchor_,
+            [&] {
+                simulator_ = new sim::Simulator(config);
+                QString error;
+                ok = simulator_->start(&error);
+                if (!ok) std::fprintf(stderr, "nimbrel-e2e-bench: %s\n", qPrintable(error));
+            },
+            Qt::BlockingQueuedConnection);
+        return ok;
+    }
+    void stop() {
+        QMetaObject::invokeMethod(&anchor_, [this] { delete simulator_; }, Qt::BlockingQueuedConnection);
+        // Back to this thread, so it is destroyed where it now lives.
+        QMetaObject::invokeMethod(&anchor_, [this] { anchor_.moveToThread(QCoreApplication::instance()->thread()); },
+                                  Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    template <class F>
+    void post(F&& f) {
+        QMetaObject::invokeMethod(&anchor_, std::forward<F>(f), Qt::QueuedConnection);
+    }
+    quint16 port() const { return simulator_->receiver().servicePort(); }
+    sim::SimReceiver& receiver() { return simulator_->receiver(); }
+
+private:
+    QThread thread_;
+    QObject anchor_;
+    sim::Simulator* simulator_ = nullptr;  // lives and dies on thread_
+};
+
+// A full-screen OSD page, an electronic programme guide; `variant` changes
+// the background of every block, so two variants differ everywhere.
+QImage guidePage(int variant) {
+    QImage image(720, 576, QImage::Format_ARGB32);
+    image.fill(variant == 0 ? QColor(0x10, 0x20, 0x4A) : QColor(0x30, 0x10, 0x40));
+    QPainter p(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    font.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(font);
+    for (int row = 0; row < 18; ++row) {
+        const int y = 20 + row * 30;
+        p.fillRect(20, y, 680, 26, (row + variant) % 2 ? QColor(0x20, 0x40, 0x80) : QColor(0x18, 0x30, 0x60));
+        p.setPen(Qt::white);
+        p.drawText(30, y + 19, QStringLiteral("%1  %2").arg(row + 1).arg(QLatin1String(
+                                    sim::kChannelNames[static_cast<size_t>(row % sim::kChannelCount)])));
+        p.setPen(QColor(0xF0, 0xC0, 0x00));
+        p.drawText(260, y + 19, QStringLiteral("20:%1 %2").arg(row * 3 % 60, 2, 10, QLatin1Char('0')).arg(
+                                    QLatin1String(sim::kProgrammeTitles[static_cast<size_t>((row + variant) % sim::kChannelCount)])));
+    }
+    return image;
+}
+
+// Waits on the event loop until `done` is called or the time runs out; the
+// pass hook that `arm` installs is removed again, as it refers to this frame.
+bool runUntil(CountingSink& sink, const std::function<void(const std::function<void()>&)>& arm) {
+    QEventLoop loop;
+    bool finished = false;
+    arm([&] {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+    if (!finished) loop.exec();
+    sink.onPassEnd = nullptr;
+    return finished;
+}
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(values.size())));
+    return values[std::min(values.size() - 1, rank == 0 ? 0 : rank - 1)];
+}
+
+int fail(const char* what) {
+    std::fprintf(stderr, "nimbrel-e2e-bench: %s\n", what);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    double seconds = 5;
+    int keys = 500;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--seconds")) seconds = args[i + 1].toDouble();
+        if (args[i] == QLatin1String("--keys")) keys = args[i + 1].toInt();
+    }
+    if (seconds <= 0 || keys <= 0) return fail("usage: nimbrel-e2e-bench [--seconds S] [--keys N]");
+
+    // The figures go to the real standard output; the program's log lines to
+    // /dev/null.
+    const int out = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (out < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0) return fail("cannot redirect the log");
+    close(null);
+
+    sim::SimConfig config;
+    config.servicePort = 0;
+    config.transmitterPort = 0;
+    config.quiet = true;
+    SimThread simulator;
+    if (!simulator.start(config)) return 1;
+
+    ConnectionProfiles[0] = NewConnectionProfile();
+    ConnectionProfiles[0].ToppyIP = QStringLiteral("127.0.0.1");
+    ConnectionProfiles[0].ToppyPort = simulator.port();
+    ProfileCount = 1;
+    CurrentProfile = 0;
+
+    OsdDecoder decoder;
+    CountingSink sink(decoder);
+    Session session;
+    session.setBlockSink(&sink);
+
+    // Log in and take the whole first picture.
+    session.CommOpen();
+    if (!runUntil(sink, [&](const std::function<void()>& done) {
+            sink.onPassEnd = [&, done] {
+                if (sink.osdBlocks >= 1620) done();
+            };
+        })) {
+        return fail("no picture after login");
+    }
+
+    // Zapping between channels 1 and 2 changes the same blocks both ways.
+    sim::OsdStream probe;
+    sim::ReceiverModel model;
+    probe.changedRecords(sim::toWireImage(sim::renderOsd(model)));
+    model.pressKey(kDown);
+    probe.changedRecords(sim::toWireImage(sim::renderOsd(model)));
+    const int keyBlocks = probe.lastBlockCount();
+
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<double> latencies;
+    for (int i = 0; i < kWarmUpKeys + keys; ++i) {
+        const qint64 target = sink.osdBlocks + keyBlocks;
+        qint64 end = 0;
+        const qint64 start = clock.nsecsElapsed();
+        session.SendKey(i % 2 == 0 ? kDown : kUp);
+        if (!runUntil(sink, [&](const std::function<void()>& done) {
+                sink.onPassEnd = [&, done] {
+                    if (sink.osdBlocks < target) return;
+                    end = clock.nsecsElapsed();
+                    done();
+                };
+            })) {
+            return fail("a key's change did not arrive");
+        }
+        if (i >= kWarmUpKeys) latencies.push_back(static_cast<double>(end - start) / 1e6);
+    }
+
+    // Full-screen changes, alternating two guide pages that differ in every block.
+    const std::array<QImage, 2> pages{guidePage(0), guidePage(1)};
+    sim::OsdStream sizer;
+    sizer.changedRecords(sim::toWireImage(pages[1]));
+    const qsizetype pageBytes = sizer.changedRecords(sim::toWireImage(pages[0])).size();
+    if (sizer.lastBlockCount() != 1620) return fail("the guide pages do not differ in every block");
+
+    qint64 requested = 0;
+    const qint64 baseBlocks = sink.osdBlocks;
+    const auto completed = [&] { return (sink.osdBlocks - baseBlocks) / 1620; };
+    const auto request = [&] {
+        const QImage page = pages[static_cast<size_t>(requested % 2)];
+        ++requested;
+        simulator.post([&simulator, page] { simulator.receiver().setOsdOverride(page); });
+    };
+    // The first page replaces the live picture; it is not counted.
+    request();
+    if (!runUntil(sink, [&](const std::function<void()>& done) {
+            sink.onPassEnd = [&, done] {
+                if (completed() >= 1) done();
+            };
+        })) {
+        return fail("no full-screen page arrived");
+    }
+    const qint64 counted0 = completed();
+    const double cpu0 = threadCpuMs();
+    const qint64 t0 = clock.nsecsElapsed();
+    qint64 tLast = t0;
+    const qint64 runNs = static_cast<qint64>(seconds * 1e9);
+    bool stopping = false;
+    runUntil(sink, [&](const std::function<void()>& done) {
+        sink.onPassEnd = [&, done] {
+            const qint64 now = clock.nsecsElapsed();
+            if (completed() > counted0) tLast = now;
+            if (now - t0 >= runNs) stopping = true;
+            while (!stopping && requested - completed() < kInFlight) request();
+            if (stopping && completed() >= requested) done();
+        };
+        for (int i = 0; i < kInFlight; ++i) request();
+    });
+    const double cpu = threadCpuMs() - cpu0;
+    const qint64 updates = completed() - counted0;
+    const double elapsedS = static_cast<double>(tLast - t0) / 1e9;
+
+    session.CommClose();
+    simulator.stop();
+
+    if (updates <= 0 || elapsedS <= 0) return fail("no full-screen update was counted");
+    FILE* json = fdopen(out, "w");
+    std::fprintf(json,
+                 "{\"key_to_paint_ms_p50\": %.3f, \"key_to_paint_ms_p99\": %.3f, "
+                 "\"full_screen_updates_per_s\": %.1f, \"client_cpu_ms_per_full_screen\": %.3f, "
+                 "\"key_samples\": %d, \"key_change_blocks\": %d, \"full_screen_bytes\": %lld, "
+                 "\"full_screen_updates\": %lld, \"run_s\": %.2f}\n",
+                 percentile(latencies, 0.50), percentile(latencies, 0.99),
+                 static_cast<double>(updates) / elapsedS, cpu / static_cast<double>(updates), keys, keyBlocks,
+                 static_cast<long long>(pageBytes), static_cast<long long>(updates), elapsedS);
+    std::fclose(json);
+    return 0;
+}
