@@ -306,12 +306,7 @@ void TForm3::Button_ProfileDeleteClick() {
 // value stops the deletion before it has changed the store.
 void TForm3::DeleteSelected(int selected) {
     const int count = ProfileCount;
-    std::vector<tConnectionProfile> stored;
-    for (int i = 0; i < count; ++i) {
-        tConnectionProfile profile;
-        if (!LoadConnectionProfile(i, profile)) break;
-        stored.push_back(profile);
-    }
+    const std::vector<tConnectionProfile> stored = ReadStoredProfiles(count);
     const int storedCount = static_cast<int>(stored.size());
 
     std::vector<tConnectionProfile> unsaved;

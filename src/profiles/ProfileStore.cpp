@@ -227,6 +227,19 @@ void commitIni(SettingsFile& ini) {
     }
 }
 
+bool readFromIni(SettingsFile& ini, int index, P& profile) {
+    if (!ini.hasGroup(ProfileSectionName(index))) return false;
+    readFields(IniProfile(ini, index), profile);
+    return true;
+}
+
+bool readFromStore(SettingsKey& settings, int index, P& profile) {
+    const StoreProfile source(settings, index);
+    if (!source.has(key(FieldKeys[0].key))) return false;
+    readFields(source, profile);
+    return true;
+}
+
 void writeListToIni() {
     auto ini = openIni();
     for (int i = 0; i < ProfileCount; ++i) {
@@ -264,18 +277,35 @@ bool LoadConnectionProfile(int index, tConnectionProfile& profile) {
     // as it was instead of half old, half new.
     P read = profile;
     if (ProfilesIniExists()) {
-        auto ini = openIni();
-        if (!ini->hasGroup(ProfileSectionName(index))) return false;
-        readFields(IniProfile(*ini, index), read);
+        const auto ini = openIni();
+        if (!readFromIni(*ini, index, read)) return false;
     } else {
         SettingsKey settings;
-        const StoreProfile source(settings, index);
-        if (!source.has(key(FieldKeys[0].key))) return false;
-        readFields(source, read);
-        settings.Close();
+        if (!readFromStore(settings, index, read)) return false;
     }
     profile = read;
     return true;
+}
+
+std::vector<tConnectionProfile> ReadStoredProfiles(int limit) {
+    std::vector<P> profiles;
+    const auto readAll = [&profiles, limit](auto&& readOne) {
+        for (int i = 0; i < limit; ++i) {
+            P profile;
+            if (!readOne(i, profile)) break;
+            profiles.push_back(std::move(profile));
+        }
+    };
+    // One snapshot of the file for the whole list, read as one profile after
+    // the other would read it.
+    if (ProfilesIniExists()) {
+        const auto ini = openIni();
+        readAll([&ini](int i, P& p) { return readFromIni(*ini, i, p); });
+    } else {
+        SettingsKey settings;
+        readAll([&settings](int i, P& p) { return readFromStore(settings, i, p); });
+    }
+    return profiles;
 }
 
 void SaveConnectionProfile(int index, const tConnectionProfile& profile) {
@@ -313,12 +343,7 @@ void DeleteConnectionProfile(int index) {
 void LoadConnectionProfiles() {
     // The table changes only when the whole list was read: a wrong-typed value
     // shows its error and leaves what was loaded before.
-    std::vector<P> loaded;
-    for (int i = 0; i < MaxProfiles; ++i) {
-        P profile = ConnectionProfiles[static_cast<size_t>(i)];
-        if (!LoadConnectionProfile(i, profile)) break;
-        loaded.push_back(std::move(profile));
-    }
+    std::vector<P> loaded = ReadStoredProfiles(MaxProfiles);
     std::move(loaded.begin(), loaded.end(), ConnectionProfiles.begin());
     ProfileCount = static_cast<qint32>(loaded.size());
 }

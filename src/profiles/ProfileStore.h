@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "profiles/ConnectionProfile.h"
 
@@ -24,6 +25,11 @@ bool ProfilesIniExists();
 // false and `profile` untouched when it does not. A read that fails throws and
 // leaves `profile` untouched as well.
 bool LoadConnectionProfile(int index, tConnectionProfile& profile);
+
+// The profiles stored under the numbers 1, 2, ... up to the first missing
+// number, at most `limit` of them, read from one look at the active back end.
+// Throws as LoadConnectionProfile does.
+std::vector<tConnectionProfile> ReadStoredProfiles(int limit);
 
 // Writes all seventeen field keys as number index+1 into the active back end.
 void SaveConnectionProfile(int index, const tConnectionProfile& profile);

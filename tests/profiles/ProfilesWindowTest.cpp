@@ -210,6 +210,18 @@ TEST_F(ProfilesWindowTest, SaveChangesTakesEveryFieldIntoListAndStore) {
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
+TEST_F(ProfilesWindowTest, CodeSetsTheListsLackSurviveSaving) {
+    setList(1);
+    ConnectionProfiles[0].CorvixRemoteMode = 7;  // a hand-edited store
+    ConnectionProfiles[0].CorvixPowerOnMode = 9;
+    open();
+    EXPECT_EQ(form.ComboBox_RemoteMode->currentIndex(), -1);
+    EXPECT_EQ(form.ComboBox_PowerOnMode->currentIndex(), -1);
+    QTest::mouseClick(form.Button_SaveChanges, Qt::LeftButton);
+    EXPECT_EQ(stored(0).CorvixRemoteMode, 7);
+    EXPECT_EQ(stored(0).CorvixPowerOnMode, 9);
+}
+
 TEST_F(ProfilesWindowTest, PasswordHashChangesOnlyWhenTyped) {
     setList(2);
     open();
