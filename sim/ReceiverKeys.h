@@ -14,13 +14,14 @@ inline constexpr quint32 kShiftFlag = 0x10000000;
 // The keys the simulated receiver acts on. Digits and power are fixed by the
 // protocol; the navigation cluster, OK, Menu and Exit are the buttons at those
 // places of the handset pictures. The direct-mode key is our choice: the
-// button beside power, which nothing else in the simulator uses.
+// options button, the same code on every handset, which nothing else in the
+// simulator uses.
 enum class Key : quint32 {
     Digit0 = 0x00010000,
     Digit9 = 0x00010009,
     Power = 0x0001000A,
-    DirectMode = 0x0001000C,
     Left = 0x0001000F,
+    DirectMode = 0x00010010,
     Up = 0x00010012,
     Right = 0x00010015,
     Exit = 0x00010017,

@@ -16,7 +16,7 @@ const QString kDescription = QStringLiteral(
     "blocks that change. Keys: digits 0x10000-0x10009 pick channels 10, 1-9;\n"
     "up 0x10012 / down 0x1001D move the highlight (zap outside the menu);\n"
     "OK 0x1001E opens the menu and its items; menu 0x1001C toggles it;\n"
-    "exit 0x10017 closes it; 0x1000C toggles direct mode (events 2/3);\n"
+    "exit 0x10017 closes it; options 0x10010 toggles direct mode (events 2, 3);\n"
     "power 0x1000A switches off (with --recording it sends event 0 and only\n"
     "the shifted power key 0x1001000A switches off). Release codes are\n"
     "accepted. Reboot closes the connection and refuses new ones for the boot\n"

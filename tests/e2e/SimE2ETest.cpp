@@ -212,9 +212,9 @@ TEST_F(SimE2E, PowerOffDuringARecordingIsConfirmedFirst) {
 TEST_F(SimE2E, DirectModeFollowsTheReceiver) {
     startSimulator();
     logIn();
-    session.SendKey(0x0001000C);
+    session.SendKey(0x00010010);
     EXPECT_TRUE(waitUntil([&] { return session.DirectMode(); }, kSlowMs));
-    session.SendKey(0x0001000C);
+    session.SendKey(0x00010010);
     EXPECT_TRUE(waitUntil([&] { return !session.DirectMode(); }, kSlowMs));
 }
 

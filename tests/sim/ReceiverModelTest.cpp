@@ -10,7 +10,7 @@ using Screen = ReceiverModel::Screen;
 using Effect = ReceiverModel::Effect;
 
 constexpr quint32 kUp = 0x10012, kDown = 0x1001D, kOk = 0x1001E, kExit = 0x10017, kMenu = 0x1001C;
-constexpr quint32 kPower = 0x1000A, kDirect = 0x1000C;
+constexpr quint32 kPower = 0x1000A, kDirect = 0x10010;
 
 struct Step {
     quint32 key;

@@ -191,7 +191,7 @@ TEST_F(RoundTrip, AnyPictureComesBackOverThePlainBackground) {
 TEST_F(RoundTrip, ChangedBlocksOnlyStillGiveTheWholePicture) {
     OsdStream stream;
     ReceiverModel model;
-    for (quint32 key : {0x1001Eu, 0x1001Du, 0x1001Eu, 0x1001Du, 0x10017u, 0x10007u, 0x1000Cu}) {
+    for (quint32 key : {0x1001Eu, 0x1001Du, 0x1001Eu, 0x1001Du, 0x10017u, 0x10007u, 0x10010u}) {
         model.pressKey(key);
         const QImage picture = renderOsd(model);
         decode(stream.changedRecords(picture));

@@ -165,8 +165,8 @@ TEST_F(SimServiceTest, DirectModeKeySendsEventsTwoAndThree) {
         });
         return events;
     };
-    EXPECT_EQ(eventsAfter(0x1000C), std::vector<quint32>{2});
-    EXPECT_EQ(eventsAfter(0x1000C), std::vector<quint32>{3});
+    EXPECT_EQ(eventsAfter(0x10010), std::vector<quint32>{2});
+    EXPECT_EQ(eventsAfter(0x10010), std::vector<quint32>{3});
 }
 
 TEST_F(SimServiceTest, RecordingAsksFirstAndOnlyShiftedPowerSwitchesOff) {
