@@ -9,6 +9,8 @@
 //   client_cpu_ms_per_full_screen  CPU time of the client's thread per update
 // The client's log lines (one per OSD block, as the program writes them) go
 // to /dev/null, so their cost is part of the figures.
+#include <fcntl.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -19,8 +21,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 #include "profiles/ConnectionProfile.h"
@@ -57,7 +57,9 @@ public:
         ++osdBlocks;
         decoder_.storeOsdBlock(record);
     }
-    void storeFrameBlock(int block, const uchar* record) override { decoder_.storeFrameBlock(block, record); }
+    void storeFrameBlock(int block, const uchar* record) override {
+        decoder_.storeFrameBlock(block, record);
+    }
     void endPass() override {
         decoder_.endPass();
         if (onPassEnd) onPassEnd();
@@ -88,10 +90,12 @@ public:
         return ok;
     }
     void stop() {
-        QMetaObject::invokeMethod(&anchor_, [this] { delete simulator_; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &anchor_, [this] { delete simulator_; }, Qt::BlockingQueuedConnection);
         // Back to this thread, so it is destroyed where it now lives.
-        QMetaObject::invokeMethod(&anchor_, [this] { anchor_.moveToThread(QCoreApplication::instance()->thread()); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &anchor_, [this] { anchor_.moveToThread(QCoreApplication::instance()->thread()); },
+            Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }
@@ -120,13 +124,18 @@ QImage guidePage(int variant) {
     p.setFont(font);
     for (int row = 0; row < 18; ++row) {
         const int y = 20 + row * 30;
-        p.fillRect(20, y, 680, 26, (row + variant) % 2 ? QColor(0x20, 0x40, 0x80) : QColor(0x18, 0x30, 0x60));
+        p.fillRect(20, y, 680, 26,
+                   (row + variant) % 2 ? QColor(0x20, 0x40, 0x80) : QColor(0x18, 0x30, 0x60));
         p.setPen(Qt::white);
-        p.drawText(30, y + 19, QStringLiteral("%1  %2").arg(row + 1).arg(QLatin1String(
-                                    sim::kChannelNames[static_cast<size_t>(row % sim::kChannelCount)])));
+        p.drawText(30, y + 19,
+                   QStringLiteral("%1  %2").arg(row + 1).arg(QLatin1String(
+                       sim::kChannelNames[static_cast<size_t>(row % sim::kChannelCount)])));
         p.setPen(QColor(0xF0, 0xC0, 0x00));
-        p.drawText(260, y + 19, QStringLiteral("20:%1 %2").arg(row * 3 % 60, 2, 10, QLatin1Char('0')).arg(
-                                    QLatin1String(sim::kProgrammeTitles[static_cast<size_t>((row + variant) % sim::kChannelCount)])));
+        p.drawText(260, y + 19,
+                   QStringLiteral("20:%1 %2")
+                       .arg(row * 3 % 60, 2, 10, QLatin1Char('0'))
+                       .arg(QLatin1String(sim::kProgrammeTitles[static_cast<size_t>(
+                           (row + variant) % sim::kChannelCount)])));
     }
     return image;
 }
@@ -175,7 +184,8 @@ int main(int argc, char** argv) {
     // /dev/null.
     const int out = dup(STDOUT_FILENO);
     const int null = open("/dev/null", O_WRONLY);
-    if (out < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0) return fail("cannot redirect the log");
+    if (out < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0)
+        return fail("cannot redirect the log");
     close(null);
 
     sim::SimConfig config;
@@ -289,8 +299,9 @@ int main(int argc, char** argv) {
                  "\"key_samples\": %d, \"key_change_blocks\": %d, \"full_screen_bytes\": %lld, "
                  "\"full_screen_updates\": %lld, \"run_s\": %.2f}\n",
                  percentile(latencies, 0.50), percentile(latencies, 0.99),
-                 static_cast<double>(updates) / elapsedS, cpu / static_cast<double>(updates), keys, keyBlocks,
-                 static_cast<long long>(pageBytes), static_cast<long long>(updates), elapsedS);
+                 static_cast<double>(updates) / elapsedS, cpu / static_cast<double>(updates), keys,
+                 keyBlocks, static_cast<long long>(pageBytes), static_cast<long long>(updates),
+                 elapsedS);
     std::fclose(json);
     return 0;
 }

@@ -44,7 +44,8 @@ CorvixRequest parseCorvixDatagram(const QByteArray& datagram) {
     request.sequence = byte(1);
     const int length = static_cast<int>(datagram.size());
     if (byte(2) == kStatusCode) {
-        if (length != kStatusLength) return invalid(QStringLiteral("status request of %1 bytes, not 14").arg(length));
+        if (length != kStatusLength)
+            return invalid(QStringLiteral("status request of %1 bytes, not 14").arg(length));
         if (byte(13) != kEnd) return invalid(QStringLiteral("does not end with 03"));
         for (int i = 0; i < 4; ++i) request.pingIp[static_cast<size_t>(i)] = byte(3 + i);
         for (int i = 0; i < 6; ++i) request.pingMac[static_cast<size_t>(i)] = byte(7 + i);
@@ -52,7 +53,8 @@ CorvixRequest parseCorvixDatagram(const QByteArray& datagram) {
         return request;
     }
     if (byte(2) == kKeyCode) {
-        if (length != kKeyLength) return invalid(QStringLiteral("key command of %1 bytes, not 9").arg(length));
+        if (length != kKeyLength)
+            return invalid(QStringLiteral("key command of %1 bytes, not 9").arg(length));
         if (byte(8) != kEnd) return invalid(QStringLiteral("does not end with 03"));
         request.modeByte1 = byte(4);
         request.modeByte2 = byte(5);
@@ -92,7 +94,9 @@ QString hexBytes(const QByteArray& bytes, int limit) {
     QStringList parts;
     const int shown = static_cast<int>(qMin<qsizetype>(bytes.size(), limit));
     for (int i = 0; i < shown; ++i) {
-        parts << QStringLiteral("%1").arg(static_cast<quint8>(bytes[i]), 2, 16, QLatin1Char('0')).toUpper();
+        parts << QStringLiteral("%1")
+                     .arg(static_cast<quint8>(bytes[i]), 2, 16, QLatin1Char('0'))
+                     .toUpper();
     }
     if (bytes.size() > limit) parts << QStringLiteral("...");
     return parts.join(QLatin1Char(' '));

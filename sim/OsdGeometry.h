@@ -15,7 +15,11 @@ inline constexpr int kBlockRows = kScreenHeight / kBlockSide;
 inline constexpr int kBlockCount = kBlocksPerRow * kBlockRows;
 inline constexpr int kPixelsPerBlock = kBlockSide * kBlockSide;
 
-inline constexpr int blockLeft(int block) { return (block % kBlocksPerRow) * kBlockSide; }
-inline constexpr int blockTop(int block) { return (block / kBlocksPerRow) * kBlockSide; }
+inline constexpr int blockLeft(int block) {
+    return (block % kBlocksPerRow) * kBlockSide;
+}
+inline constexpr int blockTop(int block) {
+    return (block / kBlocksPerRow) * kBlockSide;
+}
 
 }  // namespace nimbrel::sim

@@ -68,7 +68,8 @@ void infoBar(QPainter& p, const ReceiverModel& model) {
     p.setFont(osdFont(18));
     p.drawText(QRect(142, 488, 420, 24), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Now: ") + model.programmeTitle());
-    p.drawText(QRect(560, 452, 104, 34), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("20:15"));
+    p.drawText(QRect(560, 452, 104, 34), Qt::AlignVCenter | Qt::AlignRight,
+               QStringLiteral("20:15"));
     const QRect progress(142, 518, 420, 10);
     p.fillRect(progress, QColor::fromRgba(kDimText));
     p.fillRect(progress.adjusted(1, 1, -1, -1), QColor::fromRgba(kTitleBar));
@@ -94,9 +95,11 @@ void channelList(QPainter& p, const ReceiverModel& model) {
           QStringLiteral("Channel List"));
     p.setFont(osdFont(18));
     for (int i = 0; i < kChannelCount; ++i) {
-        const QRect r(kRightLeft, kMenuTop + kTitleHeight + 4 + i * kListRow, kRightWidth, kListRow);
+        const QRect r(kRightLeft, kMenuTop + kTitleHeight + 4 + i * kListRow, kRightWidth,
+                      kListRow);
         row(p, r,
-            QStringLiteral("%1  %2").arg(i + 1, 2).arg(QLatin1String(kChannelNames[static_cast<size_t>(i)])),
+            QStringLiteral("%1  %2").arg(i + 1, 2).arg(
+                QLatin1String(kChannelNames[static_cast<size_t>(i)])),
             i == model.listIndex());
     }
 }
@@ -106,8 +109,11 @@ void page(QPainter& p, const ReceiverModel& model) {
     panel(p, r, QLatin1String(ReceiverModel::kMenuItems[static_cast<size_t>(model.menuIndex())]));
     p.setFont(osdFont(17));
     p.setPen(QColor::fromRgba(kDimText));
-    p.drawText(r.adjusted(16, kTitleHeight + 10, -12, -12), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("Nothing to set up here: this receiver is a simulator.\n\nEXIT closes the menu."));
+    p.drawText(
+        r.adjusted(16, kTitleHeight + 10, -12, -12),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+        QStringLiteral(
+            "Nothing to set up here: this receiver is a simulator.\n\nEXIT closes the menu."));
 }
 
 void directModeBadge(QPainter& p) {
@@ -174,7 +180,8 @@ QImage renderTestPicture(const ReceiverModel& model) {
     big.setPixelSize(40);
     big.setBold(true);
     p.setFont(big);
-    p.drawText(label.adjusted(0, 8, 0, -50), Qt::AlignCenter, QStringLiteral("CH %1").arg(model.channel()));
+    p.drawText(label.adjusted(0, 8, 0, -50), Qt::AlignCenter,
+               QStringLiteral("CH %1").arg(model.channel()));
     big.setPixelSize(30);
     p.setFont(big);
     p.drawText(label.adjusted(0, 56, 0, -6), Qt::AlignCenter, model.channelName());

@@ -8,7 +8,9 @@ namespace {
 
 constexpr int kMenuCount = static_cast<int>(ReceiverModel::kMenuItems.size());
 
-int wrap(int value, int count) { return ((value % count) + count) % count; }
+int wrap(int value, int count) {
+    return ((value % count) + count) % count;
+}
 
 }  // namespace
 
@@ -40,8 +42,9 @@ ReceiverModel::Outcome ReceiverModel::pressKey(quint32 value) {
             return {false, Effect::PowerOff, QStringLiteral("switching off")};
         case Key::DirectMode:
             directMode_ = !directMode_;
-            return {true, Effect::DirectModeChanged,
-                    directMode_ ? QStringLiteral("direct mode on") : QStringLiteral("direct mode off")};
+            return {
+                true, Effect::DirectModeChanged,
+                directMode_ ? QStringLiteral("direct mode on") : QStringLiteral("direct mode off")};
         case Key::Up:
             return moveHighlight(-1);
         case Key::Down:
@@ -56,7 +59,8 @@ ReceiverModel::Outcome ReceiverModel::pressKey(quint32 value) {
             screen_ = Screen::Live;
             return {true, Effect::None, QStringLiteral("menu closed")};
         case Key::Exit:
-            if (screen_ == Screen::Live) return {false, Effect::None, QStringLiteral("nothing to close")};
+            if (screen_ == Screen::Live)
+                return {false, Effect::None, QStringLiteral("nothing to close")};
             screen_ = Screen::Live;
             return {true, Effect::None, QStringLiteral("menu closed")};
         default:
@@ -81,7 +85,8 @@ ReceiverModel::Outcome ReceiverModel::moveHighlight(int step) {
         case Screen::Menu:
             menuIndex_ = wrap(menuIndex_ + step, kMenuCount);
             return {true, Effect::None,
-                    QStringLiteral("menu item %1").arg(QLatin1String(kMenuItems[static_cast<size_t>(menuIndex_)]))};
+                    QStringLiteral("menu item %1")
+                        .arg(QLatin1String(kMenuItems[static_cast<size_t>(menuIndex_)]))};
         case Screen::ChannelList:
             listIndex_ = wrap(listIndex_ + step, kChannelCount);
             return {true, Effect::None, QStringLiteral("list at channel %1").arg(listIndex_ + 1)};
@@ -104,7 +109,8 @@ ReceiverModel::Outcome ReceiverModel::ok() {
             }
             screen_ = Screen::Page;
             return {true, Effect::None,
-                    QStringLiteral("%1 opened").arg(QLatin1String(kMenuItems[static_cast<size_t>(menuIndex_)]))};
+                    QStringLiteral("%1 opened")
+                        .arg(QLatin1String(kMenuItems[static_cast<size_t>(menuIndex_)]))};
         case Screen::ChannelList: {
             Outcome outcome = setChannel(listIndex_ + 1);
             screen_ = Screen::Live;

@@ -27,8 +27,8 @@ public:
         QString action;  // what happened, for the log
     };
 
-    static constexpr std::array<const char*, 5> kMenuItems{
-        "Channel list", "Recordings", "Timers", "Settings", "Information"};
+    static constexpr std::array<const char*, 5> kMenuItems{"Channel list", "Recordings", "Timers",
+                                                           "Settings", "Information"};
 
     explicit ReceiverModel(bool recording = false) : recording_(recording) {}
 
@@ -44,8 +44,12 @@ public:
 
     Screen screen() const { return screen_; }
     int channel() const { return channel_; }  // 1-based
-    QString channelName() const { return QLatin1String(kChannelNames[static_cast<size_t>(channel_ - 1)]); }
-    QString programmeTitle() const { return QLatin1String(kProgrammeTitles[static_cast<size_t>(channel_ - 1)]); }
+    QString channelName() const {
+        return QLatin1String(kChannelNames[static_cast<size_t>(channel_ - 1)]);
+    }
+    QString programmeTitle() const {
+        return QLatin1String(kProgrammeTitles[static_cast<size_t>(channel_ - 1)]);
+    }
     int menuIndex() const { return menuIndex_; }
     int listIndex() const { return listIndex_; }  // 0-based channel highlighted in the list
     bool directMode() const { return directMode_; }

@@ -10,7 +10,8 @@ void appendBlockRecord(QByteArray& out, qint32 code, const EncodedBlock& block) 
     char* p = out.data() + start;
     putLe32(p, static_cast<quint32>(code));
     putLe32(p + 4, static_cast<quint32>(block.count));
-    for (int i = 0; i < block.count; ++i) putLe32(p + 8 + 4 * i, block.words[static_cast<size_t>(i)]);
+    for (int i = 0; i < block.count; ++i)
+        putLe32(p + 8 + 4 * i, block.words[static_cast<size_t>(i)]);
 }
 
 void appendEventRecord(QByteArray& out, ReceiverEvent event) {

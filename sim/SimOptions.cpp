@@ -28,7 +28,6 @@ const QString kDescription = QStringLiteral(
     "acts as its power key; other codes act as the handset key of the same\n"
     "button.");
 
-
 bool parsePort(const QString& text, quint16& port) {
     bool ok = false;
     const uint value = text.toUInt(&ok, 10);
@@ -62,7 +61,8 @@ bool parseMac(const QString& text, std::array<quint8, 6>& mac) {
     } else {
         return false;
     }
-    for (int i = 0; i < 6; ++i) mac[static_cast<size_t>(i)] = static_cast<quint8>(pairs[i].toUInt(nullptr, 16));
+    for (int i = 0; i < 6; ++i)
+        mac[static_cast<size_t>(i)] = static_cast<quint8>(pairs[i].toUInt(nullptr, 16));
     return true;
 }
 
@@ -108,7 +108,8 @@ SimArguments parseSimArguments(const QStringList& arguments) {
         QStringLiteral("port"));
     const QCommandLineOption transmitterAddress(
         QStringLiteral("transmitter-address"),
-        QStringLiteral("Address the transmitter listens on (default 127.0.0.1)."), QStringLiteral("ip"));
+        QStringLiteral("Address the transmitter listens on (default 127.0.0.1)."),
+        QStringLiteral("ip"));
     const QCommandLineOption transmitterPort(
         QStringLiteral("transmitter-port"),
         QStringLiteral("UDP port of the transmitter (default 1414; 0 picks a free one)."),
@@ -122,8 +123,9 @@ SimArguments parseSimArguments(const QStringList& arguments) {
         QStringLiteral("recording"),
         QStringLiteral("A recording runs: the power key sends event 0, and only the shifted "
                        "power key switches off."));
-    const QCommandLineOption off(QStringLiteral("off"),
-                                 QStringLiteral("Start switched off (the service refuses connections)."));
+    const QCommandLineOption off(
+        QStringLiteral("off"),
+        QStringLiteral("Start switched off (the service refuses connections)."));
     const QCommandLineOption bootSeconds(
         QStringLiteral("boot-seconds"),
         QStringLiteral("Time to boot after power-on or Reboot, in seconds, fractions allowed "
@@ -145,7 +147,8 @@ SimArguments parseSimArguments(const QStringList& arguments) {
         QStringLiteral("list"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Write no log lines."));
     parser.addOptions({help, serviceAddress, servicePort, transmitterAddress, transmitterPort,
-                       password, recording, off, bootSeconds, receiverIp, receiverMac, modes, quiet});
+                       password, recording, off, bootSeconds, receiverIp, receiverMac, modes,
+                       quiet});
     result.helpText = parser.helpText();
 
     const auto fail = [&result](const QString& text) {
@@ -154,7 +157,8 @@ SimArguments parseSimArguments(const QStringList& arguments) {
     };
     if (!parser.parse(arguments)) return fail(parser.errorText());
     if (!parser.positionalArguments().isEmpty()) {
-        return fail(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
+        return fail(
+            QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
     }
     if (parser.isSet(help)) {
         result.showHelp = true;
@@ -171,8 +175,10 @@ SimArguments parseSimArguments(const QStringList& arguments) {
     const auto port = [&](const QCommandLineOption& option, quint16& out) {
         return !parser.isSet(option) || parsePort(parser.value(option), out);
     };
-    if (!address(serviceAddress, c.serviceAddress)) return fail(QStringLiteral("--service-address: not an IP address"));
-    if (!port(servicePort, c.servicePort)) return fail(QStringLiteral("--service-port: not a port 0-65535"));
+    if (!address(serviceAddress, c.serviceAddress))
+        return fail(QStringLiteral("--service-address: not an IP address"));
+    if (!port(servicePort, c.servicePort))
+        return fail(QStringLiteral("--service-port: not a port 0-65535"));
     if (!address(transmitterAddress, c.transmitterAddress)) {
         return fail(QStringLiteral("--transmitter-address: not an IP address"));
     }
@@ -195,7 +201,8 @@ SimArguments parseSimArguments(const QStringList& arguments) {
         return fail(QStringLiteral("--receiver-ip: not a dotted IPv4 address"));
     }
     if (parser.isSet(receiverMac) && !parseMac(parser.value(receiverMac), c.receiverMac)) {
-        return fail(QStringLiteral("--receiver-mac: not six hexadecimal pairs such as 00:11:22:AA:BB:CC"));
+        return fail(
+            QStringLiteral("--receiver-mac: not six hexadecimal pairs such as 00:11:22:AA:BB:CC"));
     }
     if (parser.isSet(modes) && !parseModes(parser.value(modes), c.modes)) {
         return fail(QStringLiteral("--modes: not a comma-separated list of code sets 1-5"));

@@ -95,8 +95,9 @@ void SimReceiver::onNewConnection() {
         // Queued: a socket may report its end from inside one of our own
         // calls (a close while handling its commands), and the client must
         // outlive that call.
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onDisconnected(socket); },
-                Qt::QueuedConnection);
+        connect(
+            socket, &QTcpSocket::disconnected, this, [this, socket] { onDisconnected(socket); },
+            Qt::QueuedConnection);
     }
 }
 
@@ -135,9 +136,10 @@ void SimReceiver::handleCommand(Client& client, const ClientItem& item) {
             login(client, item.argument);
             return;
         case CommandCode::HideOsd:
-            log(who + QStringLiteral("HideOsd %1 (%2 the OSD on the TV)")
-                          .arg(item.argument)
-                          .arg(item.argument != 0 ? QStringLiteral("hide") : QStringLiteral("show")));
+            log(who +
+                QStringLiteral("HideOsd %1 (%2 the OSD on the TV)")
+                    .arg(item.argument)
+                    .arg(item.argument != 0 ? QStringLiteral("hide") : QStringLiteral("show")));
             return;
         case CommandCode::Key:
         case CommandCode::Reboot:
@@ -145,7 +147,8 @@ void SimReceiver::handleCommand(Client& client, const ClientItem& item) {
             break;
     }
     if (!client.loggedIn) {
-        log(who + QStringLiteral("command %1 ignored: not logged in").arg(static_cast<int>(item.code)));
+        log(who +
+            QStringLiteral("command %1 ignored: not logged in").arg(static_cast<int>(item.code)));
         return;
     }
     switch (item.code) {
@@ -158,7 +161,8 @@ void SimReceiver::handleCommand(Client& client, const ClientItem& item) {
             return;
         case CommandCode::CaptureFrame: {
             const QByteArray records = frameRecords(currentFrame());
-            log(who + QStringLiteral("CaptureFrame: sending 1620 frame blocks (%1 bytes)").arg(records.size()));
+            log(who + QStringLiteral("CaptureFrame: sending 1620 frame blocks (%1 bytes)")
+                          .arg(records.size()));
             client.socket->write(records);
             return;
         }
@@ -214,7 +218,8 @@ bool SimReceiver::act(quint32 value, const QString& source) {
 
 void SimReceiver::pressKey(quint32 value) {
     if (power_ != Power::On) {
-        log(QStringLiteral("key ") + describeKey(value) + QStringLiteral(" ignored: receiver is off"));
+        log(QStringLiteral("key ") + describeKey(value) +
+            QStringLiteral(" ignored: receiver is off"));
         return;
     }
     if (act(value, QStringLiteral("key "))) publish();
@@ -278,9 +283,13 @@ QImage SimReceiver::renderPlane() const {
     return osdPlane(override_ ? *override_ : renderOsd(model_));
 }
 
-QImage SimReceiver::currentWireOsd() const { return toWireImage(osd_); }
+QImage SimReceiver::currentWireOsd() const {
+    return toWireImage(osd_);
+}
 
-QImage SimReceiver::currentFrame() const { return renderTestPicture(model_); }
+QImage SimReceiver::currentFrame() const {
+    return renderTestPicture(model_);
+}
 
 void SimReceiver::dropClients() {
     log(QStringLiteral("service: closing %1 connection(s)").arg(clients_.size()));

@@ -45,37 +45,46 @@ void SimTransmitter::onReadyRead() {
 
 void SimTransmitter::handleDatagram(const QByteArray& data, const QHostAddress& from,
                                     quint16 fromPort) {
-    const QString who = QStringLiteral("transmitter: from %1:%2: ").arg(from.toString()).arg(fromPort);
+    const QString who =
+        QStringLiteral("transmitter: from %1:%2: ").arg(from.toString()).arg(fromPort);
     const CorvixRequest request = parseCorvixDatagram(data);
     switch (request.kind) {
         case CorvixRequest::Kind::Invalid:
-            log(who + QStringLiteral("ignored datagram (%1): %2").arg(request.problem, hexBytes(data)));
+            log(who +
+                QStringLiteral("ignored datagram (%1): %2").arg(request.problem, hexBytes(data)));
             return;
         case CorvixRequest::Kind::Status: {
             // The device finds the receiver by pinging the address it is
             // given; a wrong address or MAC finds nothing and reads as off.
-            const bool target = request.pingIp == config_.receiverIp && request.pingMac == config_.receiverMac;
+            const bool target =
+                request.pingIp == config_.receiverIp && request.pingMac == config_.receiverMac;
             const bool on = target && receiver_.isOn();
-            log(who + QStringLiteral("status request seq %1 for %2 %3: receiver %4%5")
-                          .arg(request.sequence)
-                          .arg(ipText(request.pingIp), macText(request.pingMac))
-                          .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
-                          .arg(target ? QString() : QStringLiteral(" (not the simulated receiver)")));
+            log(who +
+                QStringLiteral("status request seq %1 for %2 %3: receiver %4%5")
+                    .arg(request.sequence)
+                    .arg(ipText(request.pingIp), macText(request.pingMac))
+                    .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
+                    .arg(target ? QString() : QStringLiteral(" (not the simulated receiver)")));
             socket_.writeDatagram(corvixStatusReply(request.sequence, on), from, fromPort);
             return;
         }
         case CorvixRequest::Kind::Key: {
             const int mode = corvixModeOf(request.modeByte1, request.modeByte2);
             const QString code = QStringLiteral("0x") + hex4(request.irCode);
-            if (mode == 0 || std::find(config_.modes.begin(), config_.modes.end(), mode) == config_.modes.end()) {
-                log(who + QStringLiteral("infrared key %1 seq %2 in mode bytes %3 %4: not a code set the receiver obeys")
+            if (mode == 0 || std::find(config_.modes.begin(), config_.modes.end(), mode) ==
+                                 config_.modes.end()) {
+                log(who + QStringLiteral("infrared key %1 seq %2 in mode bytes %3 %4: not a code "
+                                         "set the receiver obeys")
                               .arg(code)
                               .arg(request.sequence)
                               .arg(request.modeByte1, 2, 16, QLatin1Char('0'))
                               .arg(request.modeByte2, 2, 16, QLatin1Char('0')));
                 return;
             }
-            log(who + QStringLiteral("infrared key %1 seq %2 in mode %3").arg(code).arg(request.sequence).arg(mode));
+            log(who + QStringLiteral("infrared key %1 seq %2 in mode %3")
+                          .arg(code)
+                          .arg(request.sequence)
+                          .arg(mode));
             receiver_.infraredKey(request.irCode);
             return;
         }

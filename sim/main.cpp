@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!args.error.isEmpty()) {
-        QTextStream(stderr) << "nimbrel-sim: " << args.error << "\n" << "Try --help.\n";
+        QTextStream(stderr) << "nimbrel-sim: " << args.error << "\n"
+                            << "Try --help.\n";
         return 2;
     }
 

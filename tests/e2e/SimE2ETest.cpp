@@ -71,7 +71,8 @@ protected:
     void startSimulator(sim::SimConfig config = {}) {
         config.servicePort = 0;
         config.transmitterPort = 0;
-        simulator = std::make_unique<sim::Simulator>(config, [this](const QString& line) { simLog << line; });
+        simulator = std::make_unique<sim::Simulator>(
+            config, [this](const QString& line) { simLog << line; });
         QString error;
         ASSERT_TRUE(simulator->start(&error)) << error.toStdString();
         ConnectionProfiles[0] = simulatorProfile(simulator->receiver().servicePort());
@@ -88,7 +89,10 @@ protected:
     // Waits until the visible image is exactly the receiver's current OSD.
     bool showsReceiverOsd() {
         return waitUntil(
-            [&] { return mismatches(decoder.Image1(), receiver().currentWireOsd(), decoder.Image2()) == 0; },
+            [&] {
+                return mismatches(decoder.Image1(), receiver().currentWireOsd(),
+                                  decoder.Image2()) == 0;
+            },
             kSlowMs);
     }
     bool simLogged(const QString& part) {
@@ -111,7 +115,8 @@ TEST_F(SimE2E, LoginShowsTheReceiverOsdPixelForPixel) {
     EXPECT_TRUE(showsReceiverOsd());
     EXPECT_TRUE(simLogged(QStringLiteral("HideOsd 0")));
     // The info bar really is there, and its black digit arrived as near-black.
-    EXPECT_NE(decoder.Image1().pixel(100, 480) & 0xFFFFFF, decoder.Image2().pixel(100, 480) & 0xFFFFFF);
+    EXPECT_NE(decoder.Image1().pixel(100, 480) & 0xFFFFFF,
+              decoder.Image2().pixel(100, 480) & 0xFFFFFF);
     EXPECT_TRUE(clientLog.lines().filter(QStringLiteral("rejected")).isEmpty());
 }
 
@@ -125,7 +130,8 @@ TEST_F(SimE2E, KeysChangeThePictureAndReleasesDoNot) {
                         0x00010017u /* exit */, 0x00010007u /* channel 7 */}) {
         session.SendKey(key);
         session.SendKey(key | 0x02000000u);
-        ASSERT_TRUE(waitUntil([&] { return simLog.filter(QStringLiteral(", release: release")).size() > 0; }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return simLog.filter(QStringLiteral(", release: release")).size() > 0; }));
         ASSERT_TRUE(showsReceiverOsd()) << std::hex << key;
         simLog.clear();
     }
@@ -140,8 +146,10 @@ TEST_F(SimE2E, CaptureFrameFillsTheBackground) {
     session.SendKey(0x00010003);
     session.SendCaptureFrame();
     ASSERT_TRUE(simLogged(QStringLiteral("CaptureFrame")));
-    const QImage frame = sim::toWireImage(receiver().currentFrame()).convertToFormat(QImage::Format_RGB32);
-    ASSERT_TRUE(waitUntil([&] { return decoder.FrameCaptured && decoder.Image2() == frame; }, kSlowMs));
+    const QImage frame =
+        sim::toWireImage(receiver().currentFrame()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(
+        waitUntil([&] { return decoder.FrameCaptured && decoder.Image2() == frame; }, kSlowMs));
     // The OSD lies over the captured frame, not over the plain colour.
     EXPECT_TRUE(showsReceiverOsd());
     EXPECT_EQ(decoder.Image1().pixel(10, 10), frame.pixel(10, 10));
@@ -305,7 +313,8 @@ TEST_F(SimE2E, TheProgramServesAndLogsEveryCommand) {
             kSlowMs);
         return match;
     };
-    const QRegularExpressionMatch listening = saw(QStringLiteral("service listening on 127\\.0\\.0\\.1:(\\d+)"));
+    const QRegularExpressionMatch listening =
+        saw(QStringLiteral("service listening on 127\\.0\\.0\\.1:(\\d+)"));
     ASSERT_TRUE(listening.hasMatch()) << output.toStdString();
     ConnectionProfiles[0] = simulatorProfile(static_cast<quint16>(listening.captured(1).toUInt()));
     ProfileCount = 1;
@@ -315,20 +324,24 @@ TEST_F(SimE2E, TheProgramServesAndLogsEveryCommand) {
     ASSERT_TRUE(waitUntil([&] { return session.Connected(); }, kSlowMs));
     sim::ReceiverModel model;
     const QImage expected = sim::toWireImage(sim::renderOsd(model));
-    EXPECT_TRUE(waitUntil([&] { return mismatches(decoder.Image1(), expected, decoder.Image2()) == 0; }, kSlowMs));
+    EXPECT_TRUE(waitUntil(
+        [&] { return mismatches(decoder.Image1(), expected, decoder.Image2()) == 0; }, kSlowMs));
 
     session.SendKey(0x00010005);
     EXPECT_TRUE(saw(QStringLiteral("Login with hash 0x00000000 accepted")).hasMatch());
     EXPECT_TRUE(saw(QStringLiteral("Key 0x00010005 digit 5: channel 5 Cinema Nord")).hasMatch());
     model.pressKey(0x00010005);
     const QImage five = sim::toWireImage(sim::renderOsd(model));
-    EXPECT_TRUE(waitUntil([&] { return mismatches(decoder.Image1(), five, decoder.Image2()) == 0; }, kSlowMs));
+    EXPECT_TRUE(waitUntil([&] { return mismatches(decoder.Image1(), five, decoder.Image2()) == 0; },
+                          kSlowMs));
 
     session.SendReboot();
     EXPECT_TRUE(waitUntil([&] { return !session.Connected(); }, kSlowMs));
     EXPECT_TRUE(saw(QStringLiteral("Reboot")).hasMatch());
-    EXPECT_TRUE(saw(QStringLiteral("receiver is on; service listening.*\\n(.|\\n)*receiver is on; service listening"))
-                    .hasMatch())
+    EXPECT_TRUE(
+        saw(QStringLiteral(
+                "receiver is on; service listening.*\\n(.|\\n)*receiver is on; service listening"))
+            .hasMatch())
         << output.toStdString();
 
     program.terminate();

@@ -44,21 +44,21 @@ TEST(ReceiverModel, DigitsPickChannelsZeroIsTen) {
 TEST(ReceiverModel, MenuNavigationAndChannelList) {
     ReceiverModel model;
     run(model, {
-                   {kDown, Screen::Live, 2, 0, 1},    // zaps outside the menu
+                   {kDown, Screen::Live, 2, 0, 1},  // zaps outside the menu
                    {kUp, Screen::Live, 1, 0, 0},
-                   {kUp, Screen::Live, 12, 0, 11},    // wraps
-                   {kOk, Screen::Menu, 12, 0, 11},    // OK opens the menu
-                   {kUp, Screen::Menu, 12, 4, 11},    // highlight wraps
+                   {kUp, Screen::Live, 12, 0, 11},  // wraps
+                   {kOk, Screen::Menu, 12, 0, 11},  // OK opens the menu
+                   {kUp, Screen::Menu, 12, 4, 11},  // highlight wraps
                    {kDown, Screen::Menu, 12, 0, 11},
                    {kOk, Screen::ChannelList, 12, 0, 11},
                    {kDown, Screen::ChannelList, 12, 0, 0},
                    {kDown, Screen::ChannelList, 12, 0, 1},
-                   {kOk, Screen::Live, 2, 0, 1},      // picks the highlighted channel
+                   {kOk, Screen::Live, 2, 0, 1},  // picks the highlighted channel
                    {kMenu, Screen::Menu, 2, 0, 1},
                    {kDown, Screen::Menu, 2, 1, 1},
                    {kOk, Screen::Page, 2, 1, 1},
-                   {kUp, Screen::Page, 2, 1, 1},      // a page has nothing to move
-                   {kExit, Screen::Live, 2, 1, 1},    // Exit closes the whole menu
+                   {kUp, Screen::Page, 2, 1, 1},    // a page has nothing to move
+                   {kExit, Screen::Live, 2, 1, 1},  // Exit closes the whole menu
                    {kExit, Screen::Live, 2, 1, 1},
                });
 }
@@ -88,7 +88,8 @@ TEST(ReceiverModel, PowerKeyWithAndWithoutRecording) {
     };
     for (const Case& c : cases) {
         ReceiverModel model(c.recording);
-        EXPECT_EQ(model.pressKey(c.key).effect, c.effect) << c.recording << " " << std::hex << c.key;
+        EXPECT_EQ(model.pressKey(c.key).effect, c.effect)
+            << c.recording << " " << std::hex << c.key;
     }
 }
 
@@ -128,14 +129,12 @@ TEST(ReceiverKeys, InfraredCodesAreHandsetButtons) {
         quint32 key;
     };
     const Case cases[] = {
-        {0x50AF, 0x1000A},  // power
-        {0x8877, 0x10001},  // digit 1
-        {0x08F7, 0x10000},  // digit 0
-        {0x00FF, 0x10012},  // shared by channel-up and up: the navigation key
-        {0x40BF, 0x10015},
-        {0xF807, 0x1001E},  // OK
-        {0x10EF, 0x10022},
-        {0x1234, 0},        // no button
+        {0x50AF, 0x1000A},                     // power
+        {0x8877, 0x10001},                     // digit 1
+        {0x08F7, 0x10000},                     // digit 0
+        {0x00FF, 0x10012},                     // shared by channel-up and up: the navigation key
+        {0x40BF, 0x10015}, {0xF807, 0x1001E},  // OK
+        {0x10EF, 0x10022}, {0x1234, 0},        // no button
     };
     for (const Case& c : cases) EXPECT_EQ(keyForInfrared(c.ir), c.key) << std::hex << c.ir;
 }

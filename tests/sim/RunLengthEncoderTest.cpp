@@ -34,9 +34,12 @@ TEST(WireColour, TransparencyAndBlack) {
         quint32 wire;
     };
     const Case cases[] = {
-        {qRgba(0, 0, 0, 0), 0},           {qRgba(255, 255, 255, 127), 0},
-        {qRgba(255, 0, 0, 128), 0xFF0000}, {qRgb(0, 0, 0), kNearBlack},
-        {qRgb(0, 0, 1), 0x000001},        {qRgb(0x12, 0x34, 0x56), 0x123456},
+        {qRgba(0, 0, 0, 0), 0},
+        {qRgba(255, 255, 255, 127), 0},
+        {qRgba(255, 0, 0, 128), 0xFF0000},
+        {qRgb(0, 0, 0), kNearBlack},
+        {qRgb(0, 0, 1), 0x000001},
+        {qRgb(0x12, 0x34, 0x56), 0x123456},
     };
     for (const Case& c : cases) EXPECT_EQ(wireColour(c.pixel), c.wire) << std::hex << c.pixel;
 }
@@ -73,7 +76,8 @@ TEST(EncodeBlock, WordsForTypicalBlocks) {
 }
 
 TEST(EncodeBlock, AlternatingPixelsGiveOneWordEach) {
-    const QImage picture = blockPicture([](int p) { return p % 2 ? qRgb(1, 2, 3) : qRgb(4, 5, 6); }, 1619);
+    const QImage picture =
+        blockPicture([](int p) { return p % 2 ? qRgb(1, 2, 3) : qRgb(4, 5, 6); }, 1619);
     const EncodedBlock block = encodeBlock(picture, 1619);
     ASSERT_EQ(block.count, 256);
     EXPECT_EQ(block.words[0], 0x00040506u);
@@ -83,7 +87,9 @@ TEST(EncodeBlock, AlternatingPixelsGiveOneWordEach) {
 TEST(ServiceRecords, EventRecordBytes) {
     QByteArray out;
     appendEventRecord(out, ReceiverEvent::LoginRefused);
-    EXPECT_EQ(out, QByteArray::fromHex("d0070000" "01000000" "01000000"));
+    EXPECT_EQ(out, QByteArray::fromHex("d0070000"
+                                       "01000000"
+                                       "01000000"));
 }
 
 TEST(ServiceRecords, FrameRecordsCoverEveryBlockInOrder) {
@@ -114,8 +120,8 @@ TEST_F(OsdStreamTest, FirstSendIsWholeThenOnlyChangedBlocks) {
     EXPECT_EQ(send(picture).size(), 1620u);
     EXPECT_TRUE(send(picture).empty());
 
-    picture.setPixel(719, 575, qRgb(1, 1, 1));  // last pixel of block 1619
-    picture.setPixel(0, 0, qRgb(9, 9, 9));      // first of block 0
+    picture.setPixel(719, 575, qRgb(1, 1, 1));                   // last pixel of block 1619
+    picture.setPixel(0, 0, qRgb(9, 9, 9));                       // first of block 0
     picture.setPixel(16 * 46 % 720 + 3, 16 + 5, qRgb(9, 9, 9));  // inside block 46
     EXPECT_EQ(send(picture), (std::vector<int>{0, 46, 1619}));
 }
@@ -143,8 +149,9 @@ protected:
         qsizetype pos = 0;
         const auto* data = reinterpret_cast<const uchar*>(records.constData());
         while (pos < records.size()) {
-            const qint32 code = static_cast<qint32>(data[pos] | (data[pos + 1] << 8) | (data[pos + 2] << 16) |
-                                                    (static_cast<quint32>(data[pos + 3]) << 24));
+            const qint32 code =
+                static_cast<qint32>(data[pos] | (data[pos + 1] << 8) | (data[pos + 2] << 16) |
+                                    (static_cast<quint32>(data[pos + 3]) << 24));
             const quint32 n = data[pos + 4] | (data[pos + 5] << 8);
             if (code >= kFrameBlockBase) {
                 decoder.storeFrameBlock(code - kFrameBlockBase, data + pos);
@@ -184,7 +191,8 @@ TEST_F(RoundTrip, AnyPictureComesBackOverThePlainBackground) {
         const QImage picture = test::awkwardPicture(seed);
         OsdStream stream;
         decode(stream.changedRecords(picture));
-        EXPECT_EQ(differences(decoder.Image1(), expected(picture, background)), 0) << "seed " << seed;
+        EXPECT_EQ(differences(decoder.Image1(), expected(picture, background)), 0)
+            << "seed " << seed;
     }
 }
 
@@ -207,7 +215,8 @@ TEST_F(RoundTrip, CapturedFrameFillsTheBackground) {
     decode(stream.changedRecords(renderOsd(model)));
     decode(frameRecords(frame));
     EXPECT_TRUE(decoder.FrameCaptured);
-    EXPECT_EQ(differences(decoder.Image2(), toWireImage(frame).convertToFormat(QImage::Format_RGB32)), 0);
+    EXPECT_EQ(
+        differences(decoder.Image2(), toWireImage(frame).convertToFormat(QImage::Format_RGB32)), 0);
     // The OSD is painted again over the new background.
     EXPECT_EQ(differences(decoder.Image1(), expected(renderOsd(model), decoder.Image2())), 0);
 }

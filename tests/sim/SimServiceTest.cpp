@@ -25,7 +25,8 @@ public:
         return waitUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; });
     }
     bool refused() {
-        return waitUntil([this] { return socket.error() == QAbstractSocket::ConnectionRefusedError; });
+        return waitUntil(
+            [this] { return socket.error() == QAbstractSocket::ConnectionRefusedError; });
     }
     bool closedByPeer() {
         return waitUntil([this] { return socket.state() == QAbstractSocket::UnconnectedState; });
@@ -116,7 +117,8 @@ TEST_F(SimServiceTest, WrongPasswordGetsEventOneAndNoPicture) {
     start(c);
     RawClient client(sim->receiver().servicePort());
     ASSERT_TRUE(client.connected());
-    client.send(test::command(1, servicePasswordHash(QStringLiteral("falsch"))) + test::command(3, 0x10002));
+    client.send(test::command(1, servicePasswordHash(QStringLiteral("falsch"))) +
+                test::command(3, 0x10002));
     const std::vector<Record> refused = client.records(1);
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].code, 2000);
@@ -134,7 +136,8 @@ TEST_F(SimServiceTest, WrongPasswordGetsEventOneAndNoPicture) {
 TEST_F(SimServiceTest, GarbageIsLoggedSkippedAndTheSessionGoesOn) {
     start();
     auto client = loggedIn();
-    client->send(QByteArray::fromHex("0707070702000000ffffffff") + QByteArray(1000, '\x77') + test::command(0));
+    client->send(QByteArray::fromHex("0707070702000000ffffffff") + QByteArray(1000, '\x77') +
+                 test::command(0));
     EXPECT_TRUE(logged(QStringLiteral("bytes that are no command")));
     EXPECT_TRUE(logged(QStringLiteral("KeepAlive")));
     client->send(test::command(3, 0x10003));
@@ -310,8 +313,10 @@ TEST_F(SimTransmitterTest, GarbageDatagramsAreLoggedAndNotAnswered) {
         send(bad);
     }
     send(QByteArray::fromHex("02422A") + target + "\x03");
-    EXPECT_EQ(reply().toHex(), QByteArray("02422a000103")) << "the first answer is to the good request";
-    EXPECT_EQ(log.filter(QStringLiteral("ignored datagram")).size(), 4) << log.join('\n').toStdString();
+    EXPECT_EQ(reply().toHex(), QByteArray("02422a000103"))
+        << "the first answer is to the good request";
+    EXPECT_EQ(log.filter(QStringLiteral("ignored datagram")).size(), 4)
+        << log.join('\n').toStdString();
 }
 
 }  // namespace

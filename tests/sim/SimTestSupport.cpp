@@ -8,7 +8,9 @@ namespace nimbrel::sim::test {
 namespace {
 
 quint32 le32(const QByteArray& bytes, qsizetype at) {
-    const auto b = [&](qsizetype i) { return static_cast<quint32>(static_cast<quint8>(bytes[at + i])); };
+    const auto b = [&](qsizetype i) {
+        return static_cast<quint32>(static_cast<quint8>(bytes[at + i]));
+    };
     return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
 }
 
@@ -50,16 +52,18 @@ QImage awkwardPicture(quint32 seed) {
         for (int x = 0; x < image.width(); ++x) {
             // Few distinct colours, so runs of every length occur.
             const quint32 r = random.bounded(6);
-            line[x] = r == 0 ? qRgba(0, 0, 0, 0) : r == 1 ? qRgb(0, 0, 0) : qRgb(40 * r, 255 - 30 * r, 7 * r);
+            line[x] = r == 0   ? qRgba(0, 0, 0, 0)
+                      : r == 1 ? qRgb(0, 0, 0)
+                               : qRgb(40 * r, 255 - 30 * r, 7 * r);
         }
     }
     QPainter p(&image);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(0, 0, 160, 64, Qt::transparent);       // whole transparent blocks
-    p.fillRect(160, 0, 160, 64, QColor(0, 0, 0));      // whole black blocks
-    p.fillRect(320, 0, 400, 64, QColor(200, 10, 90));  // whole coloured blocks
-    p.fillRect(0, 64, 720, 1, QColor(1, 2, 3));        // rows longer than a block row
-    p.fillRect(8, 100, 300, 9, QColor(9, 9, 200));     // runs across block rows
+    p.fillRect(0, 0, 160, 64, Qt::transparent);               // whole transparent blocks
+    p.fillRect(160, 0, 160, 64, QColor(0, 0, 0));             // whole black blocks
+    p.fillRect(320, 0, 400, 64, QColor(200, 10, 90));         // whole coloured blocks
+    p.fillRect(0, 64, 720, 1, QColor(1, 2, 3));               // rows longer than a block row
+    p.fillRect(8, 100, 300, 9, QColor(9, 9, 200));            // runs across block rows
     p.fillRect(0, 560, 720, 16, QColor(255, 255, 255, 127));  // half opacity: transparent
     return image;
 }

@@ -18,8 +18,9 @@ std::vector<ClientItem> readAll(CommandReader& reader) {
 }
 
 TEST(CommandReader, EveryCommandWhateverTheChunking) {
-    const QByteArray stream = test::command(1, 0x12345678) + test::command(4, 1) + test::command(0) +
-                              test::command(3, 0x02010005) + test::command(5) + test::command(6);
+    const QByteArray stream = test::command(1, 0x12345678) + test::command(4, 1) +
+                              test::command(0) + test::command(3, 0x02010005) + test::command(5) +
+                              test::command(6);
     for (int chunk : {1, 3, 4, 5, 100}) {
         CommandReader reader;
         std::vector<ClientItem> items;
@@ -63,8 +64,10 @@ TEST(CommandReader, GarbageIsSkippedAndReportedOnce) {
         std::vector<int> skipped;
         int commands = 0;
         for (const ClientItem& item : readAll(reader)) {
-            if (item.kind == Kind::Skipped) skipped.push_back(item.skipped);
-            else ++commands;
+            if (item.kind == Kind::Skipped)
+                skipped.push_back(item.skipped);
+            else
+                ++commands;
         }
         EXPECT_EQ(skipped, c.skipped) << c.name;
         EXPECT_EQ(commands, c.commands) << c.name;
@@ -85,7 +88,8 @@ TEST(PasswordHash, Crc32Mpeg2) {
     EXPECT_EQ(servicePasswordHash(QString()), 0u);
     EXPECT_EQ(servicePasswordHash(QStringLiteral("123456789")), 0x0376E6E7u);
     // UTF-8 bytes, not UTF-16 code units.
-    EXPECT_NE(servicePasswordHash(QStringLiteral("\u00e4")), servicePasswordHash(QStringLiteral("a")));
+    EXPECT_NE(servicePasswordHash(QStringLiteral("\u00e4")),
+              servicePasswordHash(QStringLiteral("a")));
 }
 
 TEST(CorvixDatagram, StatusRequestAndKeyCommand) {
@@ -139,11 +143,13 @@ TEST(SimOptions, DefaultsAndEveryOption) {
 
     const SimArguments all = parseSimArguments(
         {QStringLiteral("nimbrel-sim"), QStringLiteral("--service-address=127.0.0.2"),
-         QStringLiteral("--service-port=0"), QStringLiteral("--transmitter-address"), QStringLiteral("::1"),
-         QStringLiteral("--transmitter-port=5000"), QStringLiteral("--password=geheim"),
-         QStringLiteral("--recording"), QStringLiteral("--off"), QStringLiteral("--boot-seconds=0.25"),
-         QStringLiteral("--receiver-ip=192.168.0.10"), QStringLiteral("--receiver-mac=00-11-22-aa-bb-cc"),
-         QStringLiteral("--modes=1, 4"), QStringLiteral("--quiet")});
+         QStringLiteral("--service-port=0"), QStringLiteral("--transmitter-address"),
+         QStringLiteral("::1"), QStringLiteral("--transmitter-port=5000"),
+         QStringLiteral("--password=geheim"), QStringLiteral("--recording"),
+         QStringLiteral("--off"), QStringLiteral("--boot-seconds=0.25"),
+         QStringLiteral("--receiver-ip=192.168.0.10"),
+         QStringLiteral("--receiver-mac=00-11-22-aa-bb-cc"), QStringLiteral("--modes=1, 4"),
+         QStringLiteral("--quiet")});
     ASSERT_TRUE(all.error.isEmpty()) << all.error.toStdString();
     const SimConfig& c = all.config;
     EXPECT_EQ(c.serviceAddress, QHostAddress(QStringLiteral("127.0.0.2")));
@@ -160,26 +166,35 @@ TEST(SimOptions, DefaultsAndEveryOption) {
 
 TEST(SimOptions, BadValuesNameTheOption) {
     const char* bad[][2] = {
-        {"--service-port=65536", "--service-port"},   {"--transmitter-port=x", "--transmitter-port"},
-        {"--service-address=host", "--service-address"}, {"--boot-seconds=-1", "--boot-seconds"},
-        {"--receiver-ip=10.1", "--receiver-ip"},       {"--receiver-ip=1.2.3.256", "--receiver-ip"},
-        {"--receiver-mac=00:11:22", "--receiver-mac"}, {"--receiver-mac=GG1122334455", "--receiver-mac"},
-        {"--modes=6", "--modes"},                       {"--modes=", "--modes"},
-        {"--no-such-option", "no-such-option"},        {"stray", "stray"},
+        {"--service-port=65536", "--service-port"},
+        {"--transmitter-port=x", "--transmitter-port"},
+        {"--service-address=host", "--service-address"},
+        {"--boot-seconds=-1", "--boot-seconds"},
+        {"--receiver-ip=10.1", "--receiver-ip"},
+        {"--receiver-ip=1.2.3.256", "--receiver-ip"},
+        {"--receiver-mac=00:11:22", "--receiver-mac"},
+        {"--receiver-mac=GG1122334455", "--receiver-mac"},
+        {"--modes=6", "--modes"},
+        {"--modes=", "--modes"},
+        {"--no-such-option", "no-such-option"},
+        {"stray", "stray"},
     };
     for (const auto& [argument, named] : bad) {
         const SimArguments args =
             parseSimArguments({QStringLiteral("nimbrel-sim"), QString::fromLatin1(argument)});
-        EXPECT_TRUE(args.error.contains(QLatin1String(named))) << argument << ": " << args.error.toStdString();
+        EXPECT_TRUE(args.error.contains(QLatin1String(named)))
+            << argument << ": " << args.error.toStdString();
     }
 }
 
 TEST(SimOptions, HelpDocumentsEveryOption) {
-    const SimArguments args = parseSimArguments({QStringLiteral("nimbrel-sim"), QStringLiteral("--help")});
+    const SimArguments args =
+        parseSimArguments({QStringLiteral("nimbrel-sim"), QStringLiteral("--help")});
     EXPECT_TRUE(args.showHelp);
-    for (const char* option : {"--service-address", "--service-port", "--transmitter-address",
-                               "--transmitter-port", "--password", "--recording", "--off", "--boot-seconds",
-                               "--receiver-ip", "--receiver-mac", "--modes", "--quiet", "--help"}) {
+    for (const char* option :
+         {"--service-address", "--service-port", "--transmitter-address", "--transmitter-port",
+          "--password", "--recording", "--off", "--boot-seconds", "--receiver-ip", "--receiver-mac",
+          "--modes", "--quiet", "--help"}) {
         EXPECT_TRUE(args.helpText.contains(QLatin1String(option))) << option;
     }
 }
