@@ -25,6 +25,8 @@ struct SimConfig {
     // Code sets (mode numbers 1..5) whose infrared keys the receiver obeys.
     std::vector<int> modes{5};
     bool quiet = false;
+    // Bytes a client may leave unread before the service drops it.
+    qint64 maxPendingBytes = 64 * 1024 * 1024;
 };
 
 // The command line taken apart: a configuration, a request for help, or an

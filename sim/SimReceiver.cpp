@@ -38,9 +38,9 @@ SimReceiver::SimReceiver(const SimConfig& config, SimLog log, QObject* parent)
 }
 
 SimReceiver::~SimReceiver() {
-    // The sockets are children of this object; stop their signals reaching a
-    // half-destroyed receiver.
-    for (const auto& client : clients_) client->socket->disconnect(this);
+    // The sockets are children of this object, some already waiting for
+    // deletion; stop their signals reaching a half-destroyed receiver.
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) socket->disconnect(this);
 }
 
 bool SimReceiver::start(QString* error) {
@@ -102,6 +102,8 @@ void SimReceiver::onNewConnection() {
 }
 
 void SimReceiver::onDisconnected(QTcpSocket* socket) {
+    // Its Client goes now; nothing of the socket may reach it any more.
+    socket->disconnect(this);
     for (auto it = clients_.begin(); it != clients_.end(); ++it) {
         if ((*it)->socket != socket) continue;
         log(QStringLiteral("service: client %1 disconnected").arg((*it)->id));
@@ -163,7 +165,7 @@ void SimReceiver::handleCommand(Client& client, const ClientItem& item) {
             const QByteArray records = frameRecords(currentFrame());
             log(who + QStringLiteral("CaptureFrame: sending 1620 frame blocks (%1 bytes)")
                           .arg(records.size()));
-            client.socket->write(records);
+            send(client, records);
             return;
         }
         default:
@@ -179,7 +181,7 @@ void SimReceiver::login(Client& client, quint32 hash) {
         log(who + QStringLiteral("Login with hash 0x%1 refused (event 1)").arg(hex8(hash)));
         QByteArray event;
         appendEventRecord(event, ReceiverEvent::LoginRefused);
-        client.socket->write(event);
+        send(client, event);
         return;
     }
     log(who + QStringLiteral("Login with hash 0x%1 accepted").arg(hex8(hash)));
@@ -189,7 +191,7 @@ void SimReceiver::login(Client& client, quint32 hash) {
     if (model_.directMode()) {
         QByteArray event;
         appendEventRecord(event, ReceiverEvent::DirectModeOn);
-        client.socket->write(event);
+        send(client, event);
     }
     sendOsd(client);
     emit clientLoggedIn();
@@ -245,11 +247,26 @@ void SimReceiver::infraredKey(quint16 irCode) {
     if (act(key, QStringLiteral("infrared 0x%1 as key ").arg(code))) publish();
 }
 
+void SimReceiver::send(Client& client, const QByteArray& bytes) {
+    if (client.closing) return;
+    // A client that does not read would make us hold every picture for it;
+    // past the limit it is dropped, as a receiver's full send buffer would.
+    if (client.socket->bytesToWrite() + bytes.size() > config_.maxPendingBytes) {
+        log(QStringLiteral("service: client %1 is not reading (%2 bytes waiting); closing")
+                .arg(client.id)
+                .arg(client.socket->bytesToWrite()));
+        client.closing = true;
+        client.socket->abort();
+        return;
+    }
+    client.socket->write(bytes);
+}
+
 void SimReceiver::sendEvent(int event) {
     QByteArray record;
     appendEventRecord(record, static_cast<ReceiverEvent>(event));
     for (const auto& client : clients_) {
-        if (client->loggedIn && !client->closing) client->socket->write(record);
+        if (client->loggedIn && !client->closing) send(*client, record);
     }
     log(QStringLiteral("service: sent event %1").arg(event));
 }
@@ -266,7 +283,7 @@ void SimReceiver::publish() {
 void SimReceiver::sendOsd(Client& client) {
     const QByteArray records = client.osd.changedRecords(osd_);
     if (records.isEmpty()) return;
-    client.socket->write(records);
+    send(client, records);
     log(QStringLiteral("service: client %1: sent %2 OSD blocks (%3 bytes)")
             .arg(client.id)
             .arg(client.osd.lastBlockCount())

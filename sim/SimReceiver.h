@@ -77,6 +77,7 @@ private:
     void login(Client& client, quint32 hash);
     // Acts on one key; false when it ended the service (power off).
     bool act(quint32 value, const QString& source);
+    void send(Client& client, const QByteArray& bytes);
     void sendEvent(int event);
     void publish();
     QImage renderPlane() const;

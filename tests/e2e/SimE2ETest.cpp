@@ -338,10 +338,13 @@ TEST_F(SimE2E, TheProgramServesAndLogsEveryCommand) {
     session.SendReboot();
     EXPECT_TRUE(waitUntil([&] { return !session.Connected(); }, kSlowMs));
     EXPECT_TRUE(saw(QStringLiteral("Reboot")).hasMatch());
-    EXPECT_TRUE(
-        saw(QStringLiteral(
-                "receiver is on; service listening.*\\n(.|\\n)*receiver is on; service listening"))
-            .hasMatch())
+    // Back on after the boot: the second time the service listens.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            output += QString::fromUtf8(program.readAllStandardOutput());
+            return output.count(QStringLiteral("receiver is on; service listening")) == 2;
+        },
+        kSlowMs))
         << output.toStdString();
 
     program.terminate();

@@ -225,6 +225,19 @@ TEST_F(SimServiceTest, DroppingClientsEndsTheirConnections) {
     EXPECT_TRUE(sim->receiver().isOn());
 }
 
+TEST_F(SimServiceTest, AClientThatDoesNotReadIsDropped) {
+    SimConfig c;
+    c.maxPendingBytes = 1024 * 1024;
+    start(c);
+    auto client = loggedIn();
+    // Qt stops taking bytes from the system once this little is buffered.
+    client->socket.setReadBufferSize(1024);
+    for (int i = 0; i < 60; ++i) client->send(test::command(6));
+    EXPECT_TRUE(logged(QStringLiteral("is not reading")));
+    EXPECT_TRUE(waitUntil([&] { return sim->receiver().clientCount() == 0; }));
+    EXPECT_TRUE(sim->receiver().isOn());
+}
+
 TEST_F(SimServiceTest, PortInUseIsAnError) {
     start();
     SimConfig c;
