@@ -23,8 +23,10 @@ void WriteLog(const QString& text) {
     const QByteArray line = text.toLocal8Bit() + '\n';
     // A failing standard output (closed pipe, full disk) must not take the
     // program down: the log is diagnostic, so its write errors are dropped.
+    // No flush per line: a full screen of blocks logs thousands of lines, and
+    // a write call for each one halves the picture rate. On a terminal stdio
+    // is line-buffered anyway; into a pipe or file the lines follow in blocks.
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-    std::fflush(stdout);
     if constexpr (kLogToFile) {
         // Opened and closed for every line, so each line is on disk when
         // WriteLog returns and no handle is held between lines.
