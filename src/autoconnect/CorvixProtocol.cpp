@@ -1,5 +1,7 @@
 #include "autoconnect/CorvixProtocol.h"
 
+#include "platform/HexText.h"
+
 #include "platform/Errors.h"
 #include "socket/WriteLog.h"
 
@@ -22,14 +24,6 @@ quint8 decimalLowByte(QStringView text) {
     return ok ? static_cast<quint8>(value & 0xFF) : 0;
 }
 
-int hexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    return -1;
-}
-
 // One or two hexadecimal digits; anything else is the conversion error the
 // handler's edge reports.
 quint8 hexPair(QStringView pair) {
@@ -43,7 +37,7 @@ quint8 hexPair(QStringView pair) {
         value = value * 16 + digit;
     }
     if (pair.isEmpty() || value < 0) {
-        throw ConversionError(QStringLiteral("\"$%1\" is an invalid integer").arg(pair));
+        throw invalidHexInteger(pair.toString());
     }
     return static_cast<quint8>(value);
 }

@@ -1,5 +1,7 @@
 #include "mainwindow/KeyMap.h"
 
+#include "platform/HexText.h"
+
 #include <QFile>
 #include <QTextStream>
 #include <utility>
@@ -48,27 +50,16 @@ IniEntries readIniSection(const QString& path, const QString& section) {
     return entries;
 }
 
-int hexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 quint32 parseKeymapHex(const QString& text) {
-    const auto invalid = [&text] {
-        return ConversionError(QStringLiteral("\"$%1\" is an invalid integer").arg(text));
-    };
-    if (text.isEmpty()) throw invalid();
+    if (text.isEmpty()) throw invalidHexInteger(text);
     quint64 value = 0;
     for (const QChar c : text) {
         const int digit = hexDigit(c);
-        if (digit < 0) throw invalid();
+        if (digit < 0) throw invalidHexInteger(text);
         value = value * 16 + static_cast<quint64>(digit);
-        if (value > 0xFFFFFFFFu) throw invalid();
+        if (value > 0xFFFFFFFFu) throw invalidHexInteger(text);
     }
     return static_cast<quint32>(value);
 }

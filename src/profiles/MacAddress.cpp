@@ -1,18 +1,8 @@
 #include "profiles/MacAddress.h"
 
+#include "platform/HexText.h"
+
 namespace nimbrel {
-
-namespace {
-
-int hexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 QString NormalizeMac(const QString& text) {
     if (text.isEmpty()) return QString::fromLatin1(ZeroMac);
@@ -31,7 +21,7 @@ QString NormalizeMac(const QString& text) {
         const int high = hexDigit(pair[0]);
         const int low = hexDigit(pair[1]);
         if (high < 0 || low < 0) {
-            throw ConversionError(QStringLiteral("\"$%1\" is an invalid integer").arg(pair));
+            throw invalidHexInteger(pair);
         }
         if (i > 0) result += QLatin1Char(':');
         result += QStringLiteral("%1").arg(high * 16 + low, 2, 16, QLatin1Char('0')).toUpper();
