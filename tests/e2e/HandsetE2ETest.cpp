@@ -6,17 +6,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "TestSupport.h"
-#include "autoconnect/NimbrelUnit2.h"
+#include "WindowE2EFixture.h"
 #include "mainwindow/HandsetPanel.h"
-#include "mainwindow/NimbrelUnit1.h"
 #include "mainwindow/RemoteImage.h"
-#include "profiles/ConnectionProfile.h"
-#include "profiles/NimbrelUnit3.h"
-#include "profiles/ProfileStore.h"
 #include "session/OsdDecoder.h"
 #include "session/Session.h"
-#include "sim/Simulator.h"
 
 namespace nimbrel::test {
 namespace {
@@ -25,45 +19,12 @@ namespace {
 constexpr QPoint kOk(103, 327);
 constexpr QPoint kDown(104, 363);
 
-int changedPixels(const QImage& before, const QImage& after) {
-    int changed = 0;
-    for (int y = 0; y < before.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
-        for (int x = 0; x < before.width(); ++x) changed += a[x] != b[x] ? 1 : 0;
-    }
-    return changed;
-}
-
-TEST(HandsetE2E, ClicksOnThePictureChangeTheReceiversOsd) {
-    TempEnvironment env;
-    FakeDialogs dialogs;
-    sim::SimConfig config;
-    config.servicePort = 0;
-    config.transmitterPort = 0;
-    config.quiet = true;
-    sim::Simulator simulator(config);
-    QString error;
-    ASSERT_TRUE(simulator.start(&error)) << error.toStdString();
-
+TEST_F(WindowAgainstSimulator, HandsetClicksChangeTheReceiversOsd) {
+    sim::Simulator& simulator = this->simulator();
     // The session runs without the transmitter; the Ctrl+click below opens
     // it for its one packet.
-    tConnectionProfile profile = NewConnectionProfile();
-    profile.Name = QStringLiteral("Simulator");
-    profile.ToppyIP = QStringLiteral("127.0.0.1");
-    profile.ToppyPort = simulator.receiver().servicePort();
-    profile.NimbrelTimeout = 10;
-    SaveConnectionProfile(0, profile);
-    ProfileCount = 0;
-    CurrentProfile = 0;
-
     {
-        TForm1 form1;
-        auto* form2 = new TForm2(&form1);
-        auto* form3 = new TForm3(&form1);
-        form1.setForms(form2, form3);
-        form1.show();
-        ASSERT_EQ(form1.exitRequest(), std::nullopt);
+        TForm1& form1 = openWindow();
         RemoteImage* picture = form1.handset().Image_Remote_TMS;
         ASSERT_TRUE(picture->isVisible());  // "TMS" is the stored choice's default
 
@@ -101,7 +62,6 @@ TEST(HandsetE2E, ClicksOnThePictureChangeTheReceiversOsd) {
         ASSERT_TRUE(waitUntil([&] { return simulator.receiver().clientCount() == 0; }));
         form1.close();
     }
-    ProfileCount = 0;
 }
 
 }  // namespace

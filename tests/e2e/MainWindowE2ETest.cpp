@@ -7,29 +7,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "TestSupport.h"
-#include "autoconnect/NimbrelUnit2.h"
-#include "mainwindow/NimbrelUnit1.h"
-#include "profiles/ConnectionProfile.h"
-#include "profiles/NimbrelUnit3.h"
-#include "profiles/ProfileStore.h"
+#include "WindowE2EFixture.h"
 #include "session/OsdDecoder.h"
 #include "session/Session.h"
-#include "sim/Simulator.h"
 
 namespace nimbrel::test {
 namespace {
-
-// Pixels of the visible image that differ from `other`.
-int changedPixels(const QImage& visible, const QImage& other) {
-    int changed = 0;
-    for (int y = 0; y < visible.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(visible.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(other.constScanLine(y));
-        for (int x = 0; x < visible.width(); ++x) changed += a[x] != b[x] ? 1 : 0;
-    }
-    return changed;
-}
 
 // Pixels of the visible image that are not what the simulator last sent over
 // the background (its colour 0 lets the background show).
@@ -47,34 +30,11 @@ int differencesFromReceiver(const OsdDecoder& decoder, const QImage& wireOsd) {
     return count;
 }
 
-TEST(MainWindowE2E, ConnectSeeTheOsdChangeItWithAKeyAndDisconnect) {
-    TempEnvironment env;
-    FakeDialogs dialogs;  // the auto-connector runs for real (exec)
-    sim::SimConfig config;
-    config.servicePort = 0;
-    config.transmitterPort = 0;
-    config.quiet = true;
-    sim::Simulator simulator(config);
-    QString error;
-    ASSERT_TRUE(simulator.start(&error)) << error.toStdString();
-
-    tConnectionProfile profile = NewConnectionProfile();
-    profile.Name = QStringLiteral("Simulator");
-    profile.ToppyIP = QStringLiteral("127.0.0.1");
-    profile.ToppyPort = simulator.receiver().servicePort();
-    profile.NimbrelTimeout = 10;
-    SaveConnectionProfile(0, profile);
-    ProfileCount = 0;
-    CurrentProfile = 0;
-
+TEST_F(WindowAgainstSimulator, ConnectSeeTheOsdChangeItWithAKeyAndDisconnect) {
+    sim::Simulator& simulator = this->simulator();
     {
-        TForm1 form1;
-        auto* form2 = new TForm2(&form1);
-        auto* form3 = new TForm3(&form1);
-        form1.setForms(form2, form3);
-        form1.show();
-        ASSERT_EQ(form1.exitRequest(), std::nullopt);
-        ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+        TForm1& form1 = openWindow();
+        ASSERT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(u'\n').toStdString();
 
         QTest::mouseClick(form1.Button_Connect, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return form1.session().Connected(); }, 20000));
@@ -107,7 +67,6 @@ TEST(MainWindowE2E, ConnectSeeTheOsdChangeItWithAKeyAndDisconnect) {
         ASSERT_TRUE(waitUntil([&] { return simulator.receiver().clientCount() == 0; }));
         form1.close();
     }
-    ProfileCount = 0;
 }
 
 }  // namespace

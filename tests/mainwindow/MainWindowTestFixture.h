@@ -55,12 +55,14 @@ public:
         for (const quint32 w : words) {
             for (int shift = 0; shift < 32; shift += 8) bytes.append(char((w >> shift) & 0xFF));
         }
-        client_->write(bytes);
-        client_->flush();
+        QTcpSocket* client = client_.data();
+        if (!client) return;
+        client->write(bytes);
+        client->flush();
     }
     void sendEvent(quint32 code) { sendWords({2000, 1, code}); }
     void disconnectClient() {
-        if (client_) client_->disconnectFromHost();
+        if (QTcpSocket* client = client_.data()) client->disconnectFromHost();
     }
 
 private:
