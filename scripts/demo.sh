@@ -14,13 +14,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "demo: no display; run it from a desktop session (or under xvfb-run)." >&2
-    exit 2
-fi
-
 source scripts/deps.sh
 ensure_deps
+
+# Without a display (a server, CI, a container) the demo still runs the whole
+# job: under a virtual X server, and it saves a picture of the connected
+# window instead of leaving it open.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    ensure_packages xvfb xauth
+    shot=${NIMBREL_DEMO_DIR:-$root/build/demo}/screenshot.png
+    mkdir -p "$(dirname "$shot")"
+    echo "demo: no display; running under Xvfb and saving the connected window to $shot"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$root/scripts/demo.sh" --grab "$shot" "$@"
+fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(nimbrel_launcher_flags)
 cmake --build build --target nimbrel nimbrel-sim
