@@ -59,6 +59,10 @@ void writeScreenshot(const QImage& image, const QString& fileName, const QByteAr
     // RGB32 pictures are written in colour: 24 bits per pixel in BMP and
     // PNG, three components in JPEG.
     if (!writer.write(image)) fail(writer.errorString());
+    // QSaveFile (Qt 6.4) does not check the flush of its last buffered bytes
+    // and commits a cut-off file over an earlier screenshot on a full disk;
+    // flushing here catches that write before the old file is replaced.
+    if (!file.flush()) fail(file.errorString());
     if (!file.commit()) fail(file.errorString());
 }
 

@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+
+#include <sys/resource.h>
+#include <csignal>
 
 #include "TestSupport.h"
 #include "mainwindow/Screenshot.h"
@@ -17,6 +21,29 @@ qsizetype findMarker(const QByteArray& data, uchar marker) {
         if (uchar(data[i]) == 0xFF && uchar(data[i + 1]) == marker) return i + 2;
     return -1;
 }
+
+// A nearly full disk: while it lives no file of this process may grow beyond
+// `bytes`; a write past it fails instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 class ScreenshotTest : public ::testing::Test {
 protected:
@@ -126,6 +153,27 @@ TEST_F(ScreenshotTest, CancelDoesNothingAndAnUnwritableFileShowsTheError) {
     Menu_File_SaveScreenClick(nullptr, empty);
     EXPECT_EQ(dialogs.errors.size(), 2);
     EXPECT_EQ(QImage(chosen).convertToFormat(QImage::Format_RGB32), visible);
+}
+
+// The disk fills while the last few kilobytes of a BMP (1,244,214 bytes) are
+// written: the error is shown and the earlier screenshot of that name stays
+// whole, rather than a cut-off file replacing it as if saved.
+TEST_F(ScreenshotTest, DiskFillingUpAtTheEndKeepsTheEarlierFile) {
+    save(QStringLiteral("kept.bmp"));
+    ASSERT_TRUE(dialogs.errors.isEmpty());
+    const qint64 whole = QFileInfo(chosen).size();
+    ASSERT_EQ(whole, 54 + 720 * 576 * 3);
+    visible.fill(qRgb(1, 2, 3));
+    {
+        FileSizeLimit full(static_cast<rlim_t>(whole - 4000));
+        Menu_File_SaveScreenClick(nullptr, visible);
+    }
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Cannot write \"")));
+    EXPECT_EQ(QFileInfo(chosen).size(), whole);
+    EXPECT_EQ(QImage(chosen).pixel(500, 100), qRgb(500 % 256, 100, 90));
+    EXPECT_EQ(QDir(environment.programDir()).entryList(QDir::Files),
+              QStringList{QStringLiteral("kept.bmp")});
 }
 
 }  // namespace
