@@ -60,6 +60,16 @@ void advanceModifiedTime(const QString& path, const Stamp& before) {
     ::utimensat(AT_FDCWD, nativeName(path).constData(), times, 0);
 }
 
+// The file a write replaces. A settings file kept as a symbolic link (as
+// dotfile managers keep them) is written where the link points, as QSettings
+// itself would write it; renaming over the link would cut it off and leave
+// the linked file with the old values.
+QString writeTarget(const QString& path) {
+    QFileInfo info(path);
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops) info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
 // Removes the staging files whatever happens.
 struct StagingFiles {
     QString written;
@@ -130,7 +140,7 @@ bool SettingsFile::commit() {
     }
     for (const Change& change : changes_) apply(merged, change);
 
-    const QFileInfo target(path_);
+    const QFileInfo target(writeTarget(path_));
     if (!QDir().mkpath(target.absolutePath())) return false;
 
     StagingFiles staging;
@@ -167,7 +177,8 @@ bool SettingsFile::commit() {
     if (::chmod(nativeName(staging.written).constData(), 0600) != 0) return false;
 
     const Stamp before = stampOf(path_);
-    if (std::rename(nativeName(staging.written).constData(), nativeName(path_).constData()) != 0) {
+    if (std::rename(nativeName(staging.written).constData(),
+                    nativeName(target.filePath()).constData()) != 0) {
         return false;
     }
     staging.written.clear();

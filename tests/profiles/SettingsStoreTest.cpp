@@ -158,6 +158,28 @@ TEST_F(SettingsKeyTest, ReadingOnlyNeverCreatesOrRewritesTheFile) {
     EXPECT_FALSE(QFile::exists(SettingsKey::FileName()));
 }
 
+TEST_F(SettingsKeyTest, WriteThroughALinkedFileKeepsTheLink) {
+    // Dotfile managers keep the settings file as a link into their own tree.
+    const QString target = env.programDir() + QStringLiteral("dotfiles/Nimbrel.conf");
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    writeFile(target, "[General]\nKeep=old\n", 0644);
+    const QString file = SettingsKey::FileName();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    ASSERT_TRUE(QFile::link(target, file));
+
+    SettingsKey key;
+    key.WriteString(QStringLiteral("New"), QStringLiteral("value"));
+    key.Close();
+
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    const QString written = readFile(target);
+    EXPECT_TRUE(written.contains(QStringLiteral("New=value"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("Keep=old"))) << written.toStdString();
+    EXPECT_EQ(modeOf(target), 0600);
+    SettingsKey again;
+    EXPECT_EQ(again.ReadString(QStringLiteral("New")), QStringLiteral("value"));
+}
+
 TEST_F(SettingsKeyTest, UnwritableLocationFailsTheCloseAndCreatesNothing) {
     // A directory that cannot come into being, even for root: its parent is a file.
     writeFile(env.programDir() + QStringLiteral("blocker"), "x");
