@@ -291,6 +291,30 @@ TEST_F(SessionTest, ShortRecordWaitsForTheBytesBehindIt) {
     EXPECT_EQ(sink.stored[2].block, 46);
 }
 
+// After a rejection the one-byte steps can land on a header that claims more
+// bytes than the pass holds. Nothing more arrives during a pass, so it must
+// end there, dropping the rest, and the next pass starts clean.
+TEST_F(SessionTest, PassEndsWhenAStepLandsOnARecordThatIsNotAllThere) {
+    open();
+    // Code 1620 is rejected; the steps read offsets 1 to 3 as bad codes or a
+    // bad length, and offset 4 as block 1 claiming 200 words of which only
+    // 20 bytes are there. The good record behind them is lost with the rest.
+    const QByteArray bad = record(1620, {200});
+    peerSends(bad + record(7, {0xFF0000FF}));
+    const QString badLength =
+        QStringLiteral("WSocket1DataAvailable: rejected packet due to invalid RLE length");
+    ASSERT_TRUE(waitUntil([&] { return log.contains(badLength) && sink.ended == sink.begun; }));
+    EXPECT_TRUE(sink.stored.empty());
+    EXPECT_EQ(session.RcvFill(), 0u);
+    EXPECT_EQ(session.RcvPos(), 0u);
+
+    const QByteArray next = record(8, {0x01000001});
+    peerSends(next);
+    ASSERT_TRUE(storedCount(1));
+    EXPECT_EQ(sink.stored[0], (RecordingSink::Stored{false, 8, next}));
+    EXPECT_TRUE(session.Connected());
+}
+
 TEST_F(SessionTest, EventRecordsSetThePendingEvent) {
     open();
     // Upper bytes and extra words are ignored; the record is used whole.
