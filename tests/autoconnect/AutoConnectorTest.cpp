@@ -358,6 +358,19 @@ TEST_F(AutoConnectorRun, DeadlinesJustBeforeTheTickWrapStillWaitTheirTime) {
     }
 }
 
+TEST_F(AutoConnectorRun, BootDeadlineLandingOnTickZeroStillWaitsBeforeTheNextPowerOn) {
+    // Init, the status request, then the power-on in the third tick: its boot
+    // deadline falls exactly on tick 0, which otherwise means "no wait yet".
+    const tConnectionProfile p = profile(true, test::refusingPort());
+    Clock::setDriven(0u - static_cast<quint32>(p.BootTimeout) * 1000u - 600u);
+    connector.FormShow(p);
+    for (int i = 0; i < 10; ++i) tick();
+    ASSERT_FALSE(result.has_value());
+    ASSERT_TRUE(test::waitUntil([this] { return !corvix.keyCommands().empty(); }));
+    EXPECT_EQ(corvix.keyCommands().size(), 1u);
+    EXPECT_EQ(logCount("Sending power on command"), 1);
+}
+
 TEST_F(AutoConnectorRun, MacThatIsNotHexEndsTheTickBeforeSendingAndTimesOut) {
     corvix.silent = true;
     tConnectionProfile p = profile(true, test::refusingPort());
