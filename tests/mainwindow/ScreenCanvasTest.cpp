@@ -106,6 +106,22 @@ TEST_F(ScreenCanvasTest, StatusTextWiderThanThePictureIsCutOnBothSides) {
     EXPECT_LE(box.left(), 2);
     EXPECT_GE(box.right(), 717);
     EXPECT_GE(box.top(), 288);
+
+    // Centred, not pinned to the left edge: a text of two long runs of W's
+    // with a gap of spaces between them shows the gap on the picture's
+    // middle line and W's at both edges. A text started at x = 0 would have
+    // its first run across the middle.
+    const QString run(30, u'W');
+    canvas.ShowStatusText(run + QString(12, u' ') + run, 0);
+    const auto inkIn = [&](int x0, int x1) {
+        int count = 0;
+        for (int y = 288; y < 288 + 60; ++y)
+            for (int x = x0; x < x1; ++x) count += decoder.Image1().pixel(x, y) != face() ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(inkIn(350, 370), 0);
+    EXPECT_GT(inkIn(0, 20), 0);
+    EXPECT_GT(inkIn(700, 720), 0);
 }
 
 TEST_F(ScreenCanvasTest, ClearScreenFillsWithTheButtonFace) {
