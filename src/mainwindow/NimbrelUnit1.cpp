@@ -527,13 +527,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Keys on the focused picture operate the receiver through the key map.
-// Keys held with Ctrl or Alt stay the window's (menus, shortcuts).
+// Keys pressed with Ctrl or Alt stay the window's (menus, shortcuts). A
+// release is sent whatever is held by then: a key whose press went out and
+// that is let go after Ctrl went down must not stay held on the receiver.
 bool TForm1::handleKey(QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
     const int vk = virtualKeyCode(key->key(), key->modifiers());
     if (vk < 0) return false;
     if (event->type() == QEvent::KeyPress) {
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
         const auto value = keyboard_.keyDown(vk);
         if (!value) return false;
         session_->SendKey(*value);

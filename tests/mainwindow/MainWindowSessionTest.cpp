@@ -287,6 +287,15 @@ TEST_F(SessionWindowTest, KeysOnThePictureSendTheirMappedCodes) {
     EXPECT_EQ(receiver.words(),
               (std::vector<quint32>{3, 0x00010012, 3, 0x02010012, 3, 0x0001001E, 3, 0x0201001E, 3,
                                     0x00010001, 3, 0x02010001}));
+
+    // A key pressed with Ctrl is the window's; one let go with Ctrl held
+    // still releases what its press sent.
+    receiver.clearReceived();
+    QTest::keyClick(form1->Panel_Image, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyPress(form1->Panel_Image, Qt::Key_Up);
+    QTest::keyRelease(form1->Panel_Image, Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 4; }));
+    EXPECT_EQ(receiver.words(), (std::vector<quint32>{3, 0x00010012, 3, 0x02010012}));
 }
 
 TEST_F(SessionWindowTest, NothingTouchesTheSocketsAfterClose) {
