@@ -76,13 +76,6 @@ QByteArray corvixStatusReply(quint8 sequence, bool receiverOn) {
     return reply;
 }
 
-std::array<quint8, 2> corvixModeBytes(int mode) {
-    for (const ModeBytes& m : kModes) {
-        if (m.mode == mode) return {m.byte1, m.byte2};
-    }
-    return {0, 0};
-}
-
 int corvixModeOf(quint8 byte1, quint8 byte2) {
     for (const ModeBytes& m : kModes) {
         if (m.byte1 == byte1 && m.byte2 == byte2) return m.mode;

@@ -26,9 +26,6 @@ CorvixRequest parseCorvixDatagram(const QByteArray& datagram);
 // then 03.
 QByteArray corvixStatusReply(quint8 sequence, bool receiverOn);
 
-// The two mode bytes of code set `mode` (1..5); {0, 0} for any other mode.
-std::array<quint8, 2> corvixModeBytes(int mode);
-
 // The code set whose mode bytes these are; 0 when none.
 int corvixModeOf(quint8 byte1, quint8 byte2);
 
