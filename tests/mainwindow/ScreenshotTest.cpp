@@ -6,14 +6,14 @@
 #include <QImage>
 #include <QImageReader>
 
-#include <sys/resource.h>
-#include <csignal>
-
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "mainwindow/Screenshot.h"
 
 namespace nimbrel {
 namespace {
+
+using test::FileSizeLimit;
 
 // Offsets of a JPEG marker's segment (the byte after 0xFF marker) in `data`.
 qsizetype findMarker(const QByteArray& data, uchar marker) {
@@ -21,29 +21,6 @@ qsizetype findMarker(const QByteArray& data, uchar marker) {
         if (uchar(data[i]) == 0xFF && uchar(data[i + 1]) == marker) return i + 2;
     return -1;
 }
-
-// A nearly full disk: while it lives no file of this process may grow beyond
-// `bytes`; a write past it fails instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 class ScreenshotTest : public ::testing::Test {
 protected:
