@@ -145,16 +145,21 @@ void Session::WSocket_NimbrelSessionClosed(TWSocket*, quint16) {
 void Session::WSocket_NimbrelDataAvailable(TWSocket*, quint16 errCode) {
     if (errCode != 0 || !nimbrel_) return;
     TWSocket& socket = *nimbrel_;
+    receivePass([&socket](void* to, qint32 maxLength) { return socket.Receive(to, maxLength); },
+                socket.BufSize());
+}
+
+void Session::receivePass(const RecordSource& receive, qint32 sourceBufSize) {
     if (sink_) sink_->beginPass();
-    const auto bufSize = static_cast<quint32>(socket.BufSize());
+    const auto bufSize = static_cast<quint32>(sourceBufSize);
     for (;;) {
         if (rcvBufferSize_ - rcvFill_ < bufSize) {
             rcvBufferSize_ *= 2;
             rcvBuffer_.resize(static_cast<qsizetype>(rcvBufferSize_));
             WriteLog(QStringLiteral("Increasing NWRcvBuffer to %1").arg(rcvBufferSize_));
         }
-        const qint32 got = socket.Receive(rcvBuffer_.data() + rcvFill_,
-                                          static_cast<qint32>(rcvBufferSize_ - rcvFill_));
+        const qint32 got =
+            receive(rcvBuffer_.data() + rcvFill_, static_cast<qint32>(rcvBufferSize_ - rcvFill_));
         if (got >= 0) {
             rcvFill_ += static_cast<quint32>(got);
             traffic_.CountRcv(got);

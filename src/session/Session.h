@@ -67,6 +67,14 @@ public:
     void WSocket_NimbrelSessionClosed(TWSocket* sender, quint16 errCode);
     void WSocket_NimbrelDataAvailable(TWSocket* sender, quint16 errCode);
 
+    // Where a receive pass takes its bytes: up to maxLength whole records into
+    // `to`, giving how many (0 when none are left), as TWSocket::Receive does.
+    using RecordSource = std::function<qint32(void* to, qint32 maxLength)>;
+    // One receive pass over `receive`, which holds at most `sourceBufSize`
+    // bytes at a time: the socket's pass, and the seam through which the fuzz
+    // target feeds bytes without a connection.
+    void receivePass(const RecordSource& receive, qint32 sourceBufSize);
+
     // The window's 100 ms timer, in order: the traffic panels' duty, the
     // pending event's action, the keep-alive.
     void Timer1Timer();
