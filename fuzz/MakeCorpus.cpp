@@ -7,10 +7,16 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
+#include <exception>
 #include <vector>
 
+#include "platform/AppPaths.h"
+#include "profiles/ConnectionProfile.h"
+#include "profiles/ProfileStore.h"
+#include "profiles/SettingsStore.h"
 #include "sim/CorvixDatagram.h"
 #include "sim/OsdRenderer.h"
 #include "sim/ReceiverKeys.h"
@@ -127,6 +133,54 @@ void addressTextSeeds() {
               QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2));
 }
 
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) ok = false;
+    return file.readAll();
+}
+
+void keymapFileSeeds() {
+    write(QStringLiteral("keymap_file"), QStringLiteral("shipped"),
+          readFile(QStringLiteral(NIMBREL_ROOT "/src/mainwindow/Nimbrel.ini")));
+    write(QStringLiteral("keymap_file"), QStringLiteral("small"),
+          "# hand-made\r\n[keymap]\r\n  4d = 1000001C\r\n26\r\n[Other]\r\n41=1\r\n");
+}
+
+// Files written by the program's own profile store, for two profiles whose
+// fields are all set; byte 0: 0 = the profiles INI file, 1 = the settings
+// store's file.
+void profileFilesSeeds() {
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        ok = false;
+        return;
+    }
+    nimbrel::AppPaths::setProgramDir(dir.path());
+    nimbrel::AppPaths::setSettingsDir(dir.path());
+    using nimbrel::ConnectionProfiles;
+    ConnectionProfiles[0] = nimbrel::NewConnectionProfile();
+    nimbrel::tConnectionProfile& box = ConnectionProfiles[1];
+    box.Name = QStringLiteral("Living room; \u00e9t\u00e9, \"quoted\"");
+    box.CorvixInUse = true;
+    box.CorvixIP = QStringLiteral("192.168.0.20");
+    box.CorvixPort = 65535;
+    box.CorvixTimeout = -1;
+    box.CorvixRetries = 2147483647;
+    box.CorvixRemoteMode = 4;
+    box.CorvixPowerOnMode = 2;
+    box.CorvixPingIP = QStringLiteral("10.1");
+    box.CorvixPingMAC = QStringLiteral("00:11:22:AA:BB:CC");
+    box.ToppyIP = QStringLiteral("fe80::1%1");
+    box.PwdHash = -2147483647 - 1;
+    nimbrel::ProfileCount = 2;
+    nimbrel::SaveConnectionProfiles();
+    write(QStringLiteral("profile_files"), QStringLiteral("settings-store"),
+          QByteArray(1, '\1') + readFile(nimbrel::SettingsKey::FileName()));
+    nimbrel::ExportProfilesToIni();
+    write(QStringLiteral("profile_files"), QStringLiteral("profiles-ini"),
+          QByteArray(1, '\0') + readFile(nimbrel::ProfilesIniPath()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +195,13 @@ int main(int argc, char** argv) {
     recordStreamSeeds();
     transmitterReplySeeds();
     addressTextSeeds();
+    keymapFileSeeds();
+    try {
+        profileFilesSeeds();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the profile store failed: %s\n", e.what());
+        ok = false;
+    }
     if (!ok) std::fprintf(stderr, "could not write every seed into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

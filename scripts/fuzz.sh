@@ -37,6 +37,10 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
+# The file targets write every input to a temporary directory: on a RAM disk
+# they run ten times as fast as on this kind of virtual disk.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
 mkdir -p fuzz/crashes build-fuzz/logs
 failed=()
 for t in "${targets[@]}"; do
