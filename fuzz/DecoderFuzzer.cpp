@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "session/OsdDecoder.h"
+#include "osd/OsdDecoder.h"
 
 using namespace nimbrel;
 using fuzz::ByteReader;

@@ -6,7 +6,7 @@
 
 #include "FuzzFiles.h"
 #include "FuzzInput.h"
-#include "mainwindow/KeyMap.h"
+#include "keymap/KeyMap.h"
 #include "platform/Errors.h"
 
 using namespace nimbrel;

@@ -13,7 +13,7 @@
 #include <random>
 
 #include "FuzzInput.h"
-#include "session/OsdDecoder.h"
+#include "osd/OsdDecoder.h"
 #include "session/Session.h"
 #include "socket/RecordBuffer.h"
 #include "socket/WSocket.h"

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "platform/Errors.h"
+#include "platform/WriteLog.h"
 #include "socket/RecordBuffer.h"
-#include "socket/WriteLog.h"
 
 namespace nimbrel {
 
