@@ -91,7 +91,8 @@ void decoderSeeds() {
     write(QStringLiteral("decoder"), QStringLiteral("paint-and-clear"), paint);
 }
 
-// Byte 0 chooses how the stream is cut into reads (0: one read).
+// Byte 0 chooses how the stream is cut into reads (0: one read), byte 1 the
+// buffer's capacity (0: the socket's).
 void recordStreamSeeds() {
     const QImage osd = menuScreen();
     const QImage frame = renderTestPicture(ReceiverModel());
@@ -103,9 +104,12 @@ void recordStreamSeeds() {
     appendEventRecord(stream, ReceiverEvent::RecordingRunning);
     for (const char cut : {'\0', '\7', '\21'})
         write(QStringLiteral("record_stream"), QStringLiteral("menu-cut-%1").arg(int(cut)),
-              QByteArray(1, cut) + stream);
+              QByteArray(1, cut) + '\0' + stream);
+    // A 1 KiB buffer: the records wait for room.
+    write(QStringLiteral("record_stream"), QStringLiteral("menu-small-buffer"),
+          QByteArray(1, '\5') + '\100' + stream);
 
-    QByteArray events(1, '\3');
+    QByteArray events("\3\0", 2);
     for (const ReceiverEvent event : {ReceiverEvent::LoginRefused, ReceiverEvent::DirectModeOff})
         appendEventRecord(events, event);
     write(QStringLiteral("record_stream"), QStringLiteral("events"), events);

@@ -8,7 +8,9 @@
 //
 // Input: byte 0 chooses the read sizes (0: the whole stream in one read;
 // otherwise sizes of 1 to 2^(byte % 18) bytes, drawn from a generator seeded
-// with the byte); the rest is the stream.
+// with the byte); byte 1 the buffer's capacity (0: the socket's 262,144
+// bytes; n: 16n bytes, so that short inputs fill the buffer and meet headers
+// that can never fit); the rest is the stream.
 #include <QRect>
 #include <random>
 
@@ -42,14 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // of records; each input is a fresh connection's buffer.
     static Receiver receiver;
     Session& session = receiver.session;
-    if (size == 0) return 0;
+    if (size < 2) return 0;
     const quint8 cut = data[0];
-    const auto* stream = reinterpret_cast<const char*>(data + 1);
-    const auto length = static_cast<qint64>(size - 1);
+    const qint32 capacity = data[1] == 0 ? TWSocket::kBufSize : 16 * data[1];
+    const auto* stream = reinterpret_cast<const char*>(data + 2);
+    const auto length = static_cast<qint64>(size - 2);
     std::minstd_rand sizes(cut);
     std::uniform_int_distribution<qint64> readSize(1, qint64{1} << (cut % 18));
 
-    RecordBuffer buffer(TWSocket::kBufSize);
+    RecordBuffer buffer(capacity);
     qint64 offered = 0;  // bytes of the stream the transport has received
     qint64 taken = 0;    // of those, what the buffer took
     qint64 handedOut = 0;
