@@ -16,9 +16,9 @@
 #include "WireRecords.h"
 #include "platform/Clock.h"
 #include "profiles/ConnectionProfile.h"
-#include "session/OsdDecoder.h"
+#include "osd/OsdDecoder.h"
 #include "session/Session.h"
-#include "socket/WriteLog.h"
+#include "platform/WriteLog.h"
 
 using namespace nimbrel;
 using namespace nimbrel::test;
