@@ -4,7 +4,8 @@ add_library(nimbrel_mainwindow_core STATIC
     ${CMAKE_CURRENT_LIST_DIR}/KeyMapKeyboard.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyMapKeyboard.h
     ${CMAKE_CURRENT_LIST_DIR}/NumberPaste.cpp ${CMAKE_CURRENT_LIST_DIR}/NumberPaste.h)
 target_include_directories(nimbrel_mainwindow_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(nimbrel_mainwindow_core PUBLIC nimbrel_platform nimbrel_socket Qt6::Core)
+target_link_libraries(nimbrel_mainwindow_core PUBLIC nimbrel_profiles nimbrel_platform nimbrel_socket
+    Qt6::Core)
 
 # The default key map lives beside the executable, where the program reads it.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Nimbrel.ini
