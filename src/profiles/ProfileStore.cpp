@@ -71,6 +71,7 @@ constexpr char UseToppyMacKey[] = "UseToppyMAC";
 constexpr char ToppyMacKey[] = "ToppyMAC";
 constexpr char PingIpKey[] = "CorvixPingIP";
 constexpr char PingMacKey[] = "CorvixPingMAC";
+constexpr char PwdHashKey[] = "PwdHash";
 
 QString key(const char* name) {
     return QString::fromLatin1(name);
@@ -180,8 +181,11 @@ public:
         bool ok = false;
         const qint32 n = value.toInt(&ok, 10);
         if (ok) return n;
-        WriteLog(QStringLiteral("%1: [%2] %3=\"%4\" is not a number, %5 is used")
-                     .arg(ProfilesIniPath(), section_, k, value)
+        // PwdHash is all a peer needs to log in: named, never shown.
+        const QString what =
+            k == QLatin1String(PwdHashKey) ? k : QStringLiteral("%1=\"%2\"").arg(k, value);
+        WriteLog(QStringLiteral("%1: [%2] %3 is not a number, %4 is used")
+                     .arg(ProfilesIniPath(), section_, what)
                      .arg(f.number));
         return f.number;
     }

@@ -179,6 +179,25 @@ TEST_F(ProfileStoreTest, MalformedIniReadsWithDefaultsAndSaysSo) {
     EXPECT_TRUE(named) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
+// PwdHash is all a peer needs to log in: a hand-written one that is not a
+// number is named in the log, never shown.
+TEST_F(ProfileStoreTest, APasswordHashThatIsNoNumberNeverReachesTheLog) {
+    LogCapture log;
+    writeFile(iniPath(),
+              "[ConnectionProfile_01]\nName=Box\nPwdHash=4294967295\n"
+              "[ConnectionProfile_02]\nName=Box\nPwdHash=0xDEADBEEF\nToppyPort=12ab\n");
+    LoadConnectionProfiles();
+    ASSERT_EQ(ProfileCount, 2);
+    EXPECT_EQ(ConnectionProfiles[0].PwdHash, 0);
+    const QString all = log.lines().join(QLatin1Char('\n'));
+    EXPECT_FALSE(all.contains(QStringLiteral("4294967295"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("DEADBEEF"))) << all.toStdString();
+    EXPECT_TRUE(
+        all.contains(QStringLiteral("[ConnectionProfile_02] PwdHash is not a number, 0 is used")))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("ToppyPort=\"12ab\""))) << all.toStdString();
+}
+
 TEST_F(ProfileStoreTest, IniBooleanIsTrueWhenItsTextBeginsWithOne) {
     writeFile(iniPath(),
               "[ConnectionProfile_01]\nName=a\nCorvixInUse=1\n"
