@@ -10,12 +10,12 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Errors.h"
+#include "platform/WriteLog.h"
 #include "profiles/MacAddress.h"
 #include "profiles/PlainIni.h"
 #include "profiles/ProfileFields.h"
 #include "profiles/SettingsStore.h"
 #include "profiles/WholeFile.h"
-#include "socket/WriteLog.h"
 
 namespace nimbrel {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "profiles/WholeFile.h"
-#include "socket/WriteLog.h"
+#include "platform/WriteLog.h"
 
 namespace nimbrel {
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "socket/WriteLog.h"
+#include "platform/WriteLog.h"
 
 namespace nimbrel {
 
