@@ -90,7 +90,19 @@ int HandsetPanel::selectorIndex() const {
 }
 
 void HandsetPanel::ComboBox_RemoteSelectorChange() {
-    if (saveSettings) saveSettings();
+    // The hit test reads the selector, so the picture follows it whether or
+    // not the save succeeds: a picture left behind would send the keys of
+    // buttons pictured elsewhere. The error is reported after that.
+    try {
+        if (saveSettings) saveSettings();
+    } catch (...) {
+        showSelectedPicture();
+        throw;
+    }
+    showSelectedPicture();
+}
+
+void HandsetPanel::showSelectedPicture() {
     const HandsetLayout* layout = handsetLayout(selectorIndex());
     Image_Remote_TMS->setVisible(layout != nullptr && layout->picture == HandsetPicture::Tms);
     Image_Remote_5000->setVisible(layout != nullptr && layout->picture == HandsetPicture::Tf5000);
