@@ -8,6 +8,7 @@
 #include "handset/HandsetTable.h"
 #include "handset/RemoteImage.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "socket/WSocket.h"
@@ -93,13 +94,11 @@ void HandsetPanel::ComboBox_RemoteSelectorChange() {
     // The hit test reads the selector, so the picture follows it whether or
     // not the save succeeds: a picture left behind would send the keys of
     // buttons pictured elsewhere. The error is reported after that.
-    try {
-        if (saveSettings) saveSettings();
-    } catch (...) {
-        showSelectedPicture();
-        throw;
-    }
-    showSelectedPicture();
+    saveThenShow(
+        [this] {
+            if (saveSettings) saveSettings();
+        },
+        [this] { showSelectedPicture(); });
 }
 
 void HandsetPanel::showSelectedPicture() {

@@ -27,6 +27,7 @@
 #include "osd/OsdDecoder.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
@@ -477,8 +478,9 @@ void TForm1::FormResize() {
 
 void TForm1::Menu_File_ConnectionProfilesClick() {
     if (Form3_) Dialogs::instance().execModal(*Form3_);
-    SaveSettings();
-    UpdateConnectionProfileListbox();
+    // The window may have deleted profiles: the drop-down list follows the
+    // list even when the save fails, so Connect never uses a deleted slot.
+    saveThenShow([this] { SaveSettings(); }, [this] { UpdateConnectionProfileListbox(); });
 }
 
 void TForm1::File_Menu_MinimizeToTrayClick() {

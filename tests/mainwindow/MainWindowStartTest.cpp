@@ -214,6 +214,29 @@ TEST_F(StartTest, ProfilesMenuSavesAndKeepsAValidSelection) {
     EXPECT_EQ(stored.Name, QStringLiteral("Renamed"));  // saved whatever the result
 }
 
+// The save after the profiles window fails: the drop-down list is rebuilt all
+// the same, so the next Connect never uses the slot of a deleted profile.
+TEST_F(StartTest, AFailedSaveAfterTheProfilesWindowStillRebuildsTheList) {
+    storeProfiles(3);
+    storeInteger(QStringLiteral("CurrentConnectionProfile"), 3);
+    create();
+    form1->FormShow();
+    ASSERT_EQ(CurrentProfile, 2);
+    dialogs.onExecModal = [&](QDialog&) {
+        DeleteConnectionProfile(2);  // the current profile, deleted in the window
+        LoadConnectionProfiles();
+        // A directory where the settings file belongs cannot be written.
+        QFile::remove(SettingsKey::FileName());
+        EXPECT_TRUE(QDir().mkpath(SettingsKey::FileName()));
+        return int(mrOK);
+    };
+    form1->Menu_File_ConnectionProfiles->trigger();
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(form1->ComboBox_Profile->count(), 2);
+    EXPECT_EQ(form1->ComboBox_Profile->currentIndex(), 0);
+    EXPECT_EQ(CurrentProfile, 0);
+}
+
 class KeymapStartTest : public MainWindowTest {
 protected:
     void writeKeymap(const QByteArray& content) {
