@@ -1,8 +1,9 @@
 // Any text as the profiles exchange file (NimbrelProfiles.ini) or as the
 // settings store's file, through the profile store: load, save, load again.
 // A load may fail only with the store's own errors and then leaves the table
-// as it was; what a load read comes back the same after a save, and a save
-// that fails leaves the file as it was, so the next load reads the same too.
+// as it was; what a load read is saved (no odd line may block a save) and
+// comes back the same. The plain INI reader and writer under the profiles
+// file give any bytes back as they were.
 //
 // Input: byte 0 picks the file (even: the profiles INI file, odd: the
 // settings store's file); the rest is its text.
@@ -14,6 +15,7 @@
 #include "FuzzInput.h"
 #include "platform/Errors.h"
 #include "profiles/ConnectionProfile.h"
+#include "profiles/PlainIni.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/SettingsStore.h"
 
@@ -54,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString dir = fuzz::freshFilesDir();
     const QString path = data[0] % 2 == 0 ? ProfilesIniPath() : SettingsKey::FileName();
     check(path.startsWith(dir), "the file lies in the fresh directory");
+    const QByteArray text(reinterpret_cast<const char*>(data + 1),
+                          static_cast<qsizetype>(size - 1));
+    check(PlainIni::fromBytes(text).toBytes() == text, "the plain layout keeps every byte");
     fuzz::writeFile(path, data + 1, size - 1);
 
     // A table that no file holds, so a failed load shows if it touched it.
@@ -68,11 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Table read = current();
     check(read.count >= 0 && read.count <= MaxProfiles, "ProfileCount within the table");
 
-    succeeds(SaveConnectionProfiles);
+    check(succeeds(SaveConnectionProfiles), "what was loaded can be saved");
     check(current() == read, "a save leaves the table as it is");
     ConnectionProfiles.fill(NewConnectionProfile());
     ProfileCount = 0;
-    check(succeeds(LoadConnectionProfiles), "what was saved (or left as it was) loads again");
+    check(succeeds(LoadConnectionProfiles), "what was saved loads again");
     check(current() == read, "the profiles read come back the same after a save");
     return 0;
 }
