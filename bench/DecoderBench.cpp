@@ -9,7 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "WireRecords.h"
 #include "osd/OsdDecoder.h"
 
 namespace nimbrel {
@@ -28,14 +27,20 @@ quint32 word(quint32 pixels, quint32 colour) {
 class Buffer {
 public:
     void add(qint32 code, const Words& words) {
-        offsets_.push_back(static_cast<std::size_t>(bytes_.size()));
-        bytes_ += test::wireRecord(code, words);
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + 8 + 4 * words.size());
+        uchar* out = bytes_.data() + at;
+        qToLittleEndian<qint32>(code, out);
+        qToLittleEndian<quint32>(static_cast<quint32>(words.size()), out + 4);
+        for (std::size_t i = 0; i < words.size(); ++i)
+            qToLittleEndian<quint32>(words[i], out + 8 + 4 * i);
+        offsets_.push_back(at);
     }
 
     // Hands every record to the decoder as the session would.
     void store(OsdDecoder& decoder) const {
-        for (const std::size_t offset : offsets_) {
-            const uchar* record = at(offset);
+        for (const std::size_t at : offsets_) {
+            const uchar* record = bytes_.data() + at;
             const auto code = qFromLittleEndian<qint32>(record);
             if (code >= 3000)
                 decoder.storeFrameBlock(code - 3000, record);
@@ -45,12 +50,10 @@ public:
     }
 
     const std::vector<std::size_t>& offsets() const { return offsets_; }
-    const uchar* at(std::size_t offset) const {
-        return reinterpret_cast<const uchar*>(bytes_.constData()) + offset;
-    }
+    const uchar* at(std::size_t offset) const { return bytes_.data() + offset; }
 
 private:
-    QByteArray bytes_;
+    std::vector<uchar> bytes_;
     std::vector<std::size_t> offsets_;
 };
 

@@ -3,10 +3,10 @@
 #include <QColorDialog>
 #include <QPaintEvent>
 #include <QTest>
+#include <QtEndian>
 #include <vector>
 
 #include "TestSupport.h"
-#include "WireRecords.h"
 #include "canvas/BackgroundColor.h"
 #include "canvas/ScreenCanvas.h"
 #include "osd/OsdColor.h"
@@ -19,13 +19,20 @@ namespace {
 constexpr quint32 kRedRef = 0x0000FF;  // 0x00BBGGRR
 
 void storeOsd(OsdDecoder& decoder, qint32 block, const std::vector<quint32>& words) {
-    const QByteArray record = test::osdRecord(block, words);
-    decoder.storeOsdBlock(reinterpret_cast<const uchar*>(record.constData()));
+    std::array<uchar, 8 + 4 * kMaxBlockWords> bytes{};
+    qToLittleEndian<qint32>(block, bytes.data());
+    qToLittleEndian<quint32>(static_cast<quint32>(words.size()), bytes.data() + 4);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        qToLittleEndian<quint32>(words[i], bytes.data() + 8 + 4 * i);
+    decoder.storeOsdBlock(bytes.data());
 }
 
 void storeFrame(OsdDecoder& decoder, qint32 block, quint32 word) {
-    const QByteArray record = test::frameRecord(block, {word});
-    decoder.storeFrameBlock(block, reinterpret_cast<const uchar*>(record.constData()));
+    std::array<uchar, 12> bytes{};
+    qToLittleEndian<qint32>(3000 + block, bytes.data());
+    qToLittleEndian<quint32>(1, bytes.data() + 4);
+    qToLittleEndian<quint32>(word, bytes.data() + 8);
+    decoder.storeFrameBlock(block, bytes.data());
 }
 
 // Collects the rectangles of the paint events a widget receives.
