@@ -25,8 +25,8 @@ public:
 
     // BlockSink: the receive pass.
     void beginPass() override;  // FirstDirtyBlock := 1620
-    void storeOsdBlock(const uchar* record) override;
-    void storeFrameBlock(int block, const uchar* record) override;
+    void storeOsdBlock(const BlockRecord& record) override;
+    void storeFrameBlock(const BlockRecord& record) override;
     void endPass() override;  // PaintDirtyFrameBlocks, then PaintDirtyBlocks
 
     // Paints one block record onto `target` (Image1 or Image2). A transparent

@@ -14,11 +14,11 @@
 #include "TestSupport.h"
 #include "ThreadPeer.h"
 #include "WireRecords.h"
-#include "platform/Clock.h"
-#include "profiles/ConnectionProfile.h"
 #include "osd/OsdDecoder.h"
-#include "session/Session.h"
+#include "platform/Clock.h"
 #include "platform/WriteLog.h"
+#include "profiles/ConnectionProfile.h"
+#include "session/Session.h"
 
 using namespace nimbrel;
 using namespace nimbrel::test;
@@ -97,20 +97,16 @@ protected:
     void SetUp() override {
         Clock::setDriven(1'000'000);
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        tConnectionProfile p;
-        p.Name = QStringLiteral("Hostile");
-        p.ToppyIP = QStringLiteral("127.0.0.1");
-        p.ToppyPort = server.serverPort();
-        ConnectionProfiles[0] = p;
-        ProfileCount = 1;
-        CurrentProfile = 0;
+        profile.Name = QStringLiteral("Hostile");
+        profile.ToppyIP = QStringLiteral("127.0.0.1");
+        profile.ToppyPort = server.serverPort();
         session.setBlockSink(&decoder);
         QObject::connect(&session, &Session::sessionClosed, [this] { ++closedReports; });
         // The window's 100 ms timer, on the driven clock.
         ticker.setInterval(100);
         QObject::connect(&ticker, &QTimer::timeout, [this] {
             Clock::advance(100);
-            session.Timer1Timer();
+            session.tick();
         });
     }
     void TearDown() override {
@@ -120,7 +116,7 @@ protected:
 
     // Opens the session; the peer's script runs on its own thread.
     void openWith(ThreadPeer::Script script) {
-        session.CommOpen();
+        session.CommOpen(profile);
         ASSERT_TRUE(waitUntil([&] { return !server.accepted.empty() && session.Connected(); }));
         peer = std::make_unique<ThreadPeer>(server.accepted.back(), std::move(script));
         peer->start();
@@ -129,6 +125,7 @@ protected:
 
     DescriptorServer server;
     TempEnvironment env;
+    tConnectionProfile profile;
     OsdDecoder decoder;
     Session session;
     QTimer ticker;
