@@ -27,7 +27,7 @@ class TempEnvironment {
 public:
     TempEnvironment();
     ~TempEnvironment();
-    QString programDir() const;  // with trailing '/'
+    QString programDir() const;   // with trailing '/'
     QString settingsDir() const;
     QString path(const QString& name) const { return programDir() + name; }
 
