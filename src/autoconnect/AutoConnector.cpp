@@ -56,7 +56,7 @@ void AutoConnector::FormShow(const tConnectionProfile& profile) {
     running_ = true;
 }
 
-void AutoConnector::Timer1Timer() {
+void AutoConnector::step() {
     if (!running_) return;
     if (ConnectState != LoggedState) {
         WriteLog(connectStateText(ConnectState));

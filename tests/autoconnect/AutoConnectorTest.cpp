@@ -52,7 +52,7 @@ protected:
     // two real ticks: a status request is answered, a probe attempt ends.
     void tick(bool settle = true) {
         Clock::advance(200);
-        connector.Timer1Timer();
+        connector.step();
         if (!settle) return;
         if (connector.ConnectState == TConnectState::WaitForStatusResponse && !corvix.silent) {
             test::waitUntil(
@@ -410,7 +410,7 @@ TEST_F(AutoConnectorRun, UserCloseWhileWaitingStopsAndClosesWithoutAMessage) {
     // A tick that was already on its way does nothing any more.
     log.clear();
     Clock::advance(5000);
-    connector.Timer1Timer();
+    connector.step();
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
