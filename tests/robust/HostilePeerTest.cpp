@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "RobustSupport.h"
 #include "TestSupport.h"
-#include "ThreadPeer.h"
 #include "WireRecords.h"
 #include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
@@ -26,73 +26,6 @@ using namespace nimbrel::test;
 using nimbrel::test::wireRecord;
 
 namespace {
-
-qint64 nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Points standard output at /dev/null while it lives: a flood logs millions
-// of lines that would otherwise fill the test's captured output.
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        ::close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        ::close(saved_);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
-// Counts log lines and bytes without keeping them.
-class LogVolume {
-public:
-    LogVolume() {
-        setLogObserver([this](const QString& line) {
-            ++lines;
-            bytes += line.size() + 1;
-        });
-    }
-    ~LogVolume() { setLogObserver(nullptr); }
-    LogVolume(const LogVolume&) = delete;
-    LogVolume& operator=(const LogVolume&) = delete;
-    qint64 lines = 0;
-    qint64 bytes = 0;
-};
-
-// The longest time the event loop went without running a 5 ms timer.
-class TurnWatch {
-public:
-    TurnWatch() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout,
-                         [this] { longestMs = std::max(longestMs, clock_.restart()); });
-        clock_.start();
-        timer_.start();
-    }
-    qint64 longestMs = 0;
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-};
-
-// The colour of block 1619's middle pixel on the visible image.
-quint32 lastBlockColour(const OsdDecoder& decoder) {
-    return decoder.Image1().pixel(704 + 8, 560 + 8) & 0x00FFFFFFu;
-}
 
 class HostilePeer : public ::testing::Test {
 protected:
