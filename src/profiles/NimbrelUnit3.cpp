@@ -23,6 +23,7 @@
 #include "profiles/ModeLabels.h"
 #include "profiles/NumberText.h"
 #include "profiles/PasswordHash.h"
+#include "profiles/PlainIni.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/Utf8LimitValidator.h"
 
@@ -334,6 +335,21 @@ void TForm3::DeleteSelected(int selected) {
 void TForm3::Button_SaveChangesClick() {
     const int index = ListBox_Profiles->currentRow();
     if (index < 0 || index >= ProfileCount) return;
+    // The profiles file ends a value at the end of its line: a text with a
+    // line break (pasted, or from a store that could hold it) is refused
+    // before anything is taken.
+    for (const TextField& f : TextFields) {
+        QLineEdit* edit = this->*f.edit;
+        if (isTextField(f.field) && !PlainIni::canHold(edit->text())) {
+            Dialogs::instance().message(
+                this, Caption,
+                QStringLiteral(
+                    "A profile cannot hold a line break. Please remove it from this field."),
+                QMessageBox::Ok);
+            edit->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     tConnectionProfile& p = entry(index);
 
     for (const TextField& f : TextFields) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +21,9 @@
 
 namespace nimbrel::test {
 namespace {
+
+const QString kLineBreakRefused =
+    QStringLiteral("A profile cannot hold a line break. Please remove it from this field.");
 
 class ProfilesWindowTest : public StoreTest {
 protected:
@@ -208,6 +212,40 @@ TEST_F(ProfilesWindowTest, SaveChangesTakesEveryFieldIntoListAndStore) {
     EXPECT_EQ(listNames().value(1), QStringLiteral("Kitchen"));
     EXPECT_EQ(form.ListBox_Profiles->currentRow(), 1);
     EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+// The profiles file ends a value at the line's end: a text with a line break
+// is refused with a message before anything is taken or written.
+TEST_F(ProfilesWindowTest, ALineBreakIsRefusedWithAMessage) {
+    setList(1);
+    ExportProfilesToIni();
+    ConnectionProfiles[0].Name = QStringLiteral("Living\nroom");  // as a store may hold it
+    open();
+    const QString before = readFile(iniPath());
+    const auto refused = [&](QLineEdit* field) {
+        dialogs.messages.clear();
+        QTest::mouseClick(form.Button_SaveChanges, Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Nimbrel"));
+        EXPECT_EQ(dialogs.messages[0].text, kLineBreakRefused);
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(readFile(iniPath()), before);
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+    };
+    refused(form.Edit_ProfileName);
+    EXPECT_EQ(ConnectionProfiles[0].Name, QStringLiteral("Living\nroom"));
+
+    retype(form.Edit_ProfileName, QStringLiteral("Living room"));
+    QApplication::clipboard()->setText(QStringLiteral("10.0.0.1\r\n"));
+    form.Edit_ToppyIP->setFocus(Qt::TabFocusReason);
+    form.Edit_ToppyIP->selectAll();
+    form.Edit_ToppyIP->paste();
+    if (form.Edit_ToppyIP->text().contains(QLatin1Char('\n'))) {
+        refused(form.Edit_ToppyIP);
+        retype(form.Edit_ToppyIP, QStringLiteral("10.0.0.1"));
+    }
+    QTest::mouseClick(form.Button_SaveChanges, Qt::LeftButton);
+    EXPECT_EQ(stored(0).Name, QStringLiteral("Living room"));
 }
 
 TEST_F(ProfilesWindowTest, CodeSetsTheListsLackSurviveSaving) {
