@@ -535,7 +535,9 @@ void TForm1::Menu_TMS_RebootClick() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Panel_Image) {
-        if (event->type() == QEvent::FocusOut) keyboard_.reset();
+        if (event->type() == QEvent::FocusOut) {
+            for (const quint32 release : keyboard_.releaseAll()) session_->SendKey(release);
+        }
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             if (handleKey(event)) return true;
         }
