@@ -356,10 +356,11 @@ void TForm1::LoadSettings() {
         const SettingsKey key;
         // A stored number outside the list selects the first profile: there
         // must always be a valid current profile while profiles exist.
-        qint32 current = readInteger(key, kCurrentConnectionProfile, 1) - 1;
+        // Counted in 64 bits: the stored number may be the smallest 32-bit one.
+        qint64 current = qint64{readInteger(key, kCurrentConnectionProfile, 1)} - 1;
         if (current < 0 || current >= ProfileCount) current = 0;
-        CurrentProfile = current;
-        ComboBox_Profile->setCurrentIndex(current);
+        CurrentProfile = static_cast<qint32>(current);
+        ComboBox_Profile->setCurrentIndex(CurrentProfile);
         if (key.ValueExists(kMinimizeToTray)) {
             minimizeToTray_ = readInteger(key, kMinimizeToTray, 0) != 0;
             File_Menu_MinimizeToTray->setChecked(minimizeToTray_);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <limits>
 
 #include "FileSizeLimit.h"
 #include "MainWindowTestFixture.h"
@@ -117,7 +118,13 @@ TEST_F(StartTest, StoredCurrentProfileIsSelectedOrTheFirstWhenOutOfRange) {
         std::optional<qint32> stored;
         int selected;
     };
-    const Case cases[] = {{3, 2}, {1, 0}, {std::nullopt, 0}, {4, 0}, {0, 0}, {-7, 0}};
+    const Case cases[] = {{3, 2},
+                          {1, 0},
+                          {std::nullopt, 0},
+                          {4, 0},
+                          {0, 0},
+                          {-7, 0},
+                          {std::numeric_limits<qint32>::min(), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? *c.stored : 999);
         TempEnvironment fresh;
