@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -378,6 +379,25 @@ TEST_F(StartTest, FormShowRunsOnlyOnce) {
     form1->show();
     form1->FormShow();
     EXPECT_EQ(form1->ComboBox_Profile->count(), 1);
+}
+
+// Exit code 1 means "no connection profile"; an option the program does not
+// know is told apart by code 2, with the usage.
+TEST(CommandLine, AnUnknownOptionPrintsTheUsageAndEndsWithCode2) {
+    TempEnvironment env;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), env.settingsDir());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(NIMBREL_PROGRAM), {QStringLiteral("--no-such-option")});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 2);
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(error.contains(QStringLiteral("no-such-option"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Usage:"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("--connect"))) << error.toStdString();
 }
 
 }  // namespace
