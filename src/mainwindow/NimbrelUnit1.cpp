@@ -48,8 +48,7 @@ const QString kMinimizeToTray = QStringLiteral("MinimizeToTray");
 
 constexpr QSize kClientSize(991, 788);
 constexpr QPoint kWindowPosition(416, 0);
-constexpr quint32 kRed = 0x0000FF;  // 0x00BBGGRR
-constexpr quint32 kBlack = 0;
+constexpr quint32 kBlack = 0;  // 0x00BBGGRR, as Session::kRed
 
 // A stored value of the wrong type (text where a number belongs) is taken as
 // absent, with a line in the log: one bad value must not keep the window
@@ -311,7 +310,7 @@ void TForm1::FormShow() {
         if (exitRequest_) return;
         LoadKeymap();
         decoder_->ClearBackground();
-        Image1->ShowStatusText(QStringLiteral("Disconnected"), kRed);
+        Image1->ShowStatusText(QStringLiteral("Disconnected"), Session::kRed);
         session_->setDirectMode(false);
     });
     // Whatever stopped the steps above: with "Minimize To Tray" on, the tray
