@@ -54,6 +54,7 @@ void AutoConnector::FormShow(const tConnectionProfile& profile) {
     BootDeadline = 0;
     probeFailed_ = false;
     running_ = true;
+    open_ = true;
 }
 
 void AutoConnector::step() {
@@ -205,7 +206,10 @@ void AutoConnector::stepExit() {
 }
 
 void AutoConnector::FormClose() {
-    if (!running_) return;
+    // Every end of a shown window comes here once: the user's close and the
+    // close after a failure, which has closed the socket itself already.
+    if (!open_) return;
+    open_ = false;
     running_ = false;
     emit timerStopRequested();
     if (ConnectState != TConnectState::Exit) WSocket_XMT->Close();

@@ -121,6 +121,8 @@ private:
 
     std::array<ProgressRow, 3> rows_;
     bool running_ = false;
+    // Shown and not yet through FormClose.
+    bool open_ = false;
     // The current probe attempt ended without a connection: Connect refused it
     // at once, or the transport reported it failed. WaitNimbrel treats it as
     // closed, so the next attempt (or the ServiceDeadline failure) follows.
