@@ -300,12 +300,20 @@ void TForm3::Button_ProfileDeleteClick() {
 // the last one that was stored, so no stored profile is lost or duplicated.
 // The unsaved profiles themselves (apart from the one deleted) stay in the list
 // after the stored ones: the user never saw a reason for them to go, and the
-// main window writes the whole list when the window closes. The same keeps a
-// list that outgrew the store (after "Delete INI") whole.
+// main window writes the whole list when the window closes.
 //
-// Every stored profile is read before anything is written, so a wrong-typed
+// After "Delete INI" the list in memory is the one read from the file, while
+// the settings store may hold other, older profiles under the same numbers;
+// moving those would replace the shown profiles. So the list is first written
+// to the settings store as a whole, and the deletion works on that.
+//
+// Every stored profile is read before anything is moved, so a wrong-typed
 // value stops the deletion before it has changed the store.
 void TForm3::DeleteSelected(int selected) {
+    if (listFromDeletedIni_) {
+        SaveConnectionProfiles();
+        listFromDeletedIni_ = false;
+    }
     const int count = ProfileCount;
     const std::vector<tConnectionProfile> stored = ReadStoredProfiles(count);
     const int storedCount = static_cast<int>(stored.size());
@@ -451,7 +459,11 @@ void TForm3::Menu_Profiles_ImportFromIniClick() {
 }
 
 void TForm3::Menu_Profiles_DeleteIniClick() {
-    guarded(this, [] { DeleteProfilesIni(); });
+    guarded(this, [this] {
+        const bool existed = ProfilesIniExists();
+        DeleteProfilesIni();
+        listFromDeletedIni_ = listFromDeletedIni_ || existed;
+    });
 }
 
 }  // namespace nimbrel

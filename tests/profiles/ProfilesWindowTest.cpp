@@ -460,6 +460,35 @@ TEST_F(ProfilesWindowTest, ProfilesMenuRunsTheIniOperations) {
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
+// After "Delete INI" the list in memory is the file's, and the settings store
+// may hold older profiles: Delete writes the list there first, so none of the
+// shown profiles is replaced by a stale stored one.
+TEST_F(ProfilesWindowTest, DeleteAfterDeleteIniKeepsTheListFromTheFile) {
+    setList(2);  // stale profiles in the settings store: sample(1), sample(2)
+    ProfileCount = 3;
+    for (int i = 0; i < 3; ++i) {
+        ConnectionProfiles[static_cast<size_t>(i)] = sample(i + 5);
+        ConnectionProfiles[static_cast<size_t>(i)].Name = QStringLiteral("file %1").arg(i + 1);
+    }
+    const tConnectionProfile first = ConnectionProfiles[0];
+    const tConnectionProfile third = ConnectionProfiles[2];
+    ExportProfilesToIni();
+    LoadConnectionProfiles();  // the list as read from the file
+    open();
+    form.Menu_Profiles_DeleteIni->trigger();
+    ASSERT_FALSE(ProfilesIniExists());
+    clickRow(1);
+    QTest::mouseClick(form.Button_ProfileDelete, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(listNames(), (QStringList{QStringLiteral("file 1"), QStringLiteral("file 3")}));
+    ASSERT_EQ(ProfileCount, 2);
+    EXPECT_EQ(ConnectionProfiles[0], first);
+    EXPECT_EQ(ConnectionProfiles[1], third);
+    EXPECT_EQ(stored(0), first);
+    EXPECT_EQ(stored(1), third);
+    EXPECT_EQ(stored(2).Name, QStringLiteral("<absent>"));
+}
+
 TEST_F(ProfilesWindowTest, StoreErrorsAreReportedAndKeepListAndFields) {
     setList(2);
     open();
