@@ -355,10 +355,11 @@ void TForm1::LoadSettings() {
         const SettingsKey key;
         // A stored number outside the list selects the first profile: there
         // must always be a valid current profile while profiles exist.
-        qint32 current = readInteger(key, kCurrentConnectionProfile, 1) - 1;
+        // Counted in 64 bits: the stored number may be the smallest 32-bit one.
+        qint64 current = qint64{readInteger(key, kCurrentConnectionProfile, 1)} - 1;
         if (current < 0 || current >= ProfileCount) current = 0;
-        CurrentProfile = current;
-        ComboBox_Profile->setCurrentIndex(current);
+        CurrentProfile = static_cast<qint32>(current);
+        ComboBox_Profile->setCurrentIndex(CurrentProfile);
         if (key.ValueExists(kMinimizeToTray)) {
             minimizeToTray_ = readInteger(key, kMinimizeToTray, 0) != 0;
             File_Menu_MinimizeToTray->setChecked(minimizeToTray_);
@@ -534,7 +535,9 @@ void TForm1::Menu_TMS_RebootClick() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Panel_Image) {
-        if (event->type() == QEvent::FocusOut) keyboard_.reset();
+        if (event->type() == QEvent::FocusOut) {
+            for (const quint32 release : keyboard_.releaseAll()) session_->SendKey(release);
+        }
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             if (handleKey(event)) return true;
         }
