@@ -2,19 +2,18 @@
 // and with any field values, against the decoder's two images.
 //
 // Input: a sequence of operations, each an operation byte and its fields.
-//   0 store an OSD record      int32 code, uint32 n, n words (when n <= 256)
+//   0 store an OSD record      int32 block, uint32 n, n words (when n <= 256)
 //   1 store a frame record     int32 block, uint32 n, n words (when n <= 256)
 //   2 begin a pass             3 end a pass
 //   4 paint one record         uint8 target, int32 index, uint32 count, words
 //   5 redraw all (only the byte 5 itself: it repaints all 1620 blocks, and
 //     a run slowed by it on every seventh byte would explore little else)
 //   6 clear the background     uint32 colour
-// A record lies in a buffer of exactly the bytes its header promises, so a
-// read past its words is caught.
+// A record's words lie in a buffer of exactly the size its count promises, so
+// a read past them is caught.
 #include <QImage>
 #include <QObject>
 #include <QRect>
-#include <QtEndian>
 #include <algorithm>
 #include <vector>
 
@@ -29,19 +28,27 @@ namespace {
 
 constexpr QRect kImageRect(0, 0, kOsdWidth, kOsdHeight);
 
-// The record as the receive pass hands it over: header, then the words the
-// header counts. A count above 256 is handed over with its header alone, as
-// nothing valid follows such a header.
-std::vector<uchar> wireRecord(ByteReader& in, qint32 code) {
+// A block record as the record reader hands it on, its words in a buffer of
+// exactly the size the count promises. A count above 256 comes with no words:
+// the decoder must refuse it before reading any.
+struct Record {
+    std::vector<uchar> payload;
+    BlockRecord record;
+};
+
+Record blockRecord(ByteReader& in, qint32 block) {
+    Record r;
     const quint32 words = in.u32();
-    const size_t payload = words <= kMaxBlockWords ? 4 * size_t{words} : 0;
-    std::vector<uchar> record(8 + payload);
-    qToLittleEndian<qint32>(code, record.data());
-    qToLittleEndian<quint32>(words, record.data() + 4);
+    const size_t size = words <= kMaxBlockWords ? 4 * size_t{words} : 0;
+    r.payload.resize(size);
     size_t got = 0;
-    const uint8_t* bytes = in.take(payload, got);
-    std::copy_n(bytes, got, record.begin() + 8);
-    return record;
+    const uint8_t* bytes = in.take(size, got);
+    std::copy_n(bytes, got, r.payload.begin());
+    // The reader's payload always points into its receive buffer, also for a
+    // record without words (just past its header), never at nothing.
+    static const uchar pastHeader = 0;
+    r.record = BlockRecord{block, words, size == 0 ? &pastHeader : r.payload.data()};
+    return r;
 }
 
 OsdBlockRecord paintRecord(ByteReader& in) {
@@ -90,15 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const quint8 op = in.u8();
         switch (op % 7) {
             case 0: {
-                const qint32 code = in.i32();
-                decoder.storeOsdBlock(wireRecord(in, code).data());
+                const qint32 block = in.i32();
+                decoder.storeOsdBlock(blockRecord(in, block).record);
                 break;
             }
             case 1: {
                 const qint32 block = in.i32();
-                const std::vector<uchar> record =
-                    wireRecord(in, static_cast<qint32>(static_cast<quint32>(block) + 3000u));
-                decoder.storeFrameBlock(block, record.data());
+                decoder.storeFrameBlock(blockRecord(in, block).record);
                 break;
             }
             case 2:

@@ -92,7 +92,8 @@ void decoderSeeds() {
 }
 
 // Byte 0 chooses how the stream is cut into reads (0: one read), byte 1 the
-// buffer's capacity (0: the socket's).
+// buffer's capacity (0 or 1: the socket's) and, when odd, a reader whose
+// deadline has passed.
 void recordStreamSeeds() {
     const QImage osd = menuScreen();
     const QImage frame = renderTestPicture(ReceiverModel());
@@ -108,6 +109,8 @@ void recordStreamSeeds() {
     // A 1 KiB buffer: the records wait for room.
     write(QStringLiteral("record_stream"), QStringLiteral("menu-small-buffer"),
           QByteArray(1, '\5') + '\100' + stream);
+    write(QStringLiteral("record_stream"), QStringLiteral("menu-out-of-time"),
+          QByteArray(1, '\7') + '\1' + stream);
 
     QByteArray events("\3\0", 2);
     for (const ReceiverEvent event : {ReceiverEvent::LoginRefused, ReceiverEvent::DirectModeOff})

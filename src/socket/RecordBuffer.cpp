@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "socket/RecordLength.h"
+
 namespace nimbrel {
 
 RecordBuffer::RecordBuffer(qint32 capacity) : bytes_(static_cast<size_t>(capacity)) {}
@@ -27,7 +29,7 @@ bool RecordBuffer::countWholeRecords() {
         const quint32 words = qFromLittleEndian<quint32>(bytes_.data() + ready_ + 4);
         // Computed without wrapping, so that no length word can stall or spin
         // the walk.
-        const quint64 length = 8 + 4 * static_cast<quint64>(words);
+        const quint64 length = wire::recordLength(words);
         if (length > static_cast<quint64>(capacity())) {
             badRecordLength_ = length;
             return false;
