@@ -178,7 +178,7 @@ void TForm1::createControls(QWidget* client) {
     Panel_DirectMode = new DirectModePanel(client);
     Panel_DirectMode->setGeometry(392, 5, 81, 25);
     connect(Panel_DirectMode, &DirectModePanel::clicked, this,
-            [this] { guarded(this, [this] { session_->Panel_DirectModeClick(); }); });
+            [this] { guarded(this, [this] { session_->toggleDirectMode(); }); });
 
     Panel_Image = new QFrame(client);
     Panel_Image->setObjectName(QStringLiteral("Panel_Image"));
@@ -424,7 +424,7 @@ void TForm1::Button_ConnectClick() {
     } catch (const Error&) {
         // The attempt ends before it began: back to idle, so the button is
         // never left disabled; the error is then reported as usual.
-        session_->WSocket_NimbrelSessionClosed(nullptr, 0);
+        session_->endAttempt();
         throw;
     }
     Image1->ShowStatusText(
@@ -433,9 +433,9 @@ void TForm1::Button_ConnectClick() {
     if (closed_) return;
     if (result == mrOK) {
         Panel_Image->setFocus();
-        session_->CommOpen();
+        session_->CommOpen(currentConnectionProfile());
     } else {
-        session_->WSocket_NimbrelSessionClosed(nullptr, 0);
+        session_->endAttempt();
     }
 }
 
@@ -446,7 +446,7 @@ void TForm1::CheckBox_HideOsdClick() {
 
 void TForm1::Timer1Timer() {
     if (closed_) return;
-    guarded(this, [this] { session_->Timer1Timer(); });
+    guarded(this, [this] { session_->tick(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
