@@ -49,9 +49,10 @@ PlainIni PlainIni::fromBytes(const QByteArray& bytes) {
             ending = QByteArrayLiteral("\n");
         }
         QByteArray text = bytes.mid(start, end - start);
-        if (!ending.isEmpty() && text.endsWith('\r')) {
+        // A CR before the LF, or at the very end of the file, ends the line.
+        if (text.endsWith('\r')) {
             text.chop(1);
-            ending = QByteArrayLiteral("\r\n");
+            ending.prepend('\r');
         }
         start = ending.isEmpty() ? end : end + 1;
         Line line = parseLine(std::move(text), std::move(ending), section);
@@ -74,9 +75,18 @@ QByteArray PlainIni::toBytes() const {
 
 QByteArray PlainIni::newEnding() const {
     for (const Line& line : lines_) {
-        if (!line.ending.isEmpty()) return line.ending;
+        if (line.ending.endsWith('\n')) return line.ending;
     }
     return QByteArrayLiteral("\n");
+}
+
+void PlainIni::endLine(Line& line, const QByteArray& ending) {
+    // The file's last line: completed so that a line can follow it.
+    if (line.ending.isEmpty()) {
+        line.ending = ending;
+    } else if (line.ending == "\r") {
+        line.ending += '\n';
+    }
 }
 
 bool PlainIni::hasSection(const QString& section) const {
@@ -143,13 +153,12 @@ void PlainIni::setValue(const QString& section, const QString& name, const QStri
         }
     }
     if (at < 0) {
-        if (!lines_.empty() && lines_.back().ending.isEmpty()) lines_.back().ending = ending;
+        if (!lines_.empty()) endLine(lines_.back(), ending);
         lines_.push_back(parseLine('[' + section.toUtf8() + ']', ending, section));
         lines_.push_back(std::move(entry));
         return;
     }
-    Line& before = lines_[static_cast<size_t>(at)];
-    if (before.ending.isEmpty()) before.ending = ending;
+    endLine(lines_[static_cast<size_t>(at)], ending);
     lines_.insert(lines_.begin() + at + 1, std::move(entry));
 }
 
