@@ -27,6 +27,7 @@
 #include "osd/OsdDecoder.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
@@ -120,7 +121,7 @@ TForm1::TForm1(QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(kWindowPosition);
 
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (systemTrayAvailable()) {
         TrayIcon1 = new QSystemTrayIcon(this);
         TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
         TrayIcon1->setToolTip(QStringLiteral("Nimbrel"));
@@ -309,13 +310,15 @@ void TForm1::FormShow() {
         if (exitRequest_) return;
         LoadKeymap();
         decoder_->ClearBackground();
-        if (TrayIcon1) {
-            TrayIcon1->setIcon(windowIcon());
-            TrayIcon1->show();
-        }
         Image1->ShowStatusText(QStringLiteral("Disconnected"), Session::kRed);
         session_->setDirectMode(false);
     });
+    // Whatever stopped the steps above: with "Minimize To Tray" on, the tray
+    // icon is the only way back to a minimised window.
+    if (TrayIcon1 && !exitRequest_) {
+        TrayIcon1->setIcon(windowIcon());
+        TrayIcon1->show();
+    }
 }
 
 void TForm1::LoadSettings() {
@@ -352,10 +355,11 @@ void TForm1::LoadSettings() {
         const SettingsKey key;
         // A stored number outside the list selects the first profile: there
         // must always be a valid current profile while profiles exist.
-        qint32 current = readInteger(key, kCurrentConnectionProfile, 1) - 1;
+        // Counted in 64 bits: the stored number may be the smallest 32-bit one.
+        qint64 current = qint64{readInteger(key, kCurrentConnectionProfile, 1)} - 1;
         if (current < 0 || current >= ProfileCount) current = 0;
-        CurrentProfile = current;
-        ComboBox_Profile->setCurrentIndex(current);
+        CurrentProfile = static_cast<qint32>(current);
+        ComboBox_Profile->setCurrentIndex(CurrentProfile);
         if (key.ValueExists(kMinimizeToTray)) {
             minimizeToTray_ = readInteger(key, kMinimizeToTray, 0) != 0;
             File_Menu_MinimizeToTray->setChecked(minimizeToTray_);
@@ -464,17 +468,19 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::FormResize() {
-    // Without a system tray a hidden window could never come back: then the
-    // window only minimises.
-    if (minimizeToTray_ && isMinimized() && TrayIcon1) {
+    // Without a tray icon to click a hidden window could never come back: then
+    // the window only minimises.
+    if (minimizeToTray_ && isMinimized() && TrayIcon1 && TrayIcon1->isVisible() &&
+        systemTrayAvailable()) {
         QTimer::singleShot(0, this, [this] { hide(); });
     }
 }
 
 void TForm1::Menu_File_ConnectionProfilesClick() {
     if (Form3_) Dialogs::instance().execModal(*Form3_);
-    SaveSettings();
-    UpdateConnectionProfileListbox();
+    // The window may have deleted profiles: the drop-down list follows the
+    // list even when the save fails, so Connect never uses a deleted slot.
+    saveThenShow([this] { SaveSettings(); }, [this] { UpdateConnectionProfileListbox(); });
 }
 
 void TForm1::File_Menu_MinimizeToTrayClick() {
@@ -486,6 +492,18 @@ void TForm1::File_Menu_MinimizeToTrayClick() {
 
 void TForm1::Menu_File_ExitClick() {
     close();
+}
+
+namespace {
+std::optional<bool> systemTrayForTest;
+}  // namespace
+
+void TForm1::setSystemTrayForTest(std::optional<bool> available) {
+    systemTrayForTest = available;
+}
+
+bool TForm1::systemTrayAvailable() {
+    return systemTrayForTest.value_or(QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void TForm1::TrayIcon1Click() {
@@ -517,7 +535,9 @@ void TForm1::Menu_TMS_RebootClick() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Panel_Image) {
-        if (event->type() == QEvent::FocusOut) keyboard_.reset();
+        if (event->type() == QEvent::FocusOut) {
+            for (const quint32 release : keyboard_.releaseAll()) session_->SendKey(release);
+        }
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             if (handleKey(event)) return true;
         }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -137,6 +138,46 @@ TEST_F(SessionWindowTest, ConnectWhoseSaveFailsReturnsToIdleAndReports) {
     EXPECT_FALSE(autoConnectorRan);
     EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(idle());
+}
+
+// One entry the writer cannot give back as it was (found by fuzzing) must not
+// stop every later Connect, in the settings file or in the profiles file.
+TEST_F(SessionWindowTest, AnOddLineInEitherFileNeverBlocksConnect) {
+    struct Case {
+        const char* what;
+        bool profilesFile;
+        QByteArray odd;
+    };
+    const Case cases[] = {
+        {"settings file, a line that is only '='", false, "[ConnectionProfile_01]\n=\n"},
+        {"settings file, a value holding NUL", false, QByteArray("[Other]\nOdd=a\0b\n", 16)},
+        {"profiles file, a line that is only '='", true, "[ConnectionProfile_01]\n=\n"},
+        {"profiles file, a value holding NUL", true,
+         QByteArray("[ConnectionProfile_01]\nOdd=a\0b\n", 31)},
+    };
+    start(receiver.port());
+    const QString profiles = env.path(QStringLiteral("NimbrelProfiles.ini"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(profiles);
+        if (c.profilesFile) ExportProfilesToIni();
+        QFile file(c.profilesFile ? profiles : SettingsKey::FileName());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(c.odd);
+        file.close();
+        for (int connect = 0; connect < 2; ++connect) {
+            bool autoConnectorRan = false;
+            dialogs.onExecModal = [&](QDialog&) {
+                autoConnectorRan = true;
+                return int(mrAbort);
+            };
+            form1->Button_ConnectClick();
+            EXPECT_TRUE(autoConnectorRan);
+            EXPECT_EQ(dialogs.errors, QStringList());
+            dialogs.errors.clear();
+            EXPECT_TRUE(idle());
+        }
+    }
 }
 
 TEST_F(SessionWindowTest, KeepAliveIsCountedWithoutChangingThePanel) {
@@ -294,6 +335,29 @@ TEST_F(SessionWindowTest, KeysOnThePictureSendTheirMappedCodes) {
     QTest::keyClick(form1->Panel_Image, Qt::Key_Up, Qt::ControlModifier);
     QTest::keyPress(form1->Panel_Image, Qt::Key_Up);
     QTest::keyRelease(form1->Panel_Image, Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 4; }));
+    EXPECT_EQ(receiver.words(), (std::vector<quint32>{3, 0x00010012, 3, 0x02010012}));
+}
+
+// A press that reached the receiver gets its release when the focus leaves the
+// picture while the key is held; the receiver would repeat it otherwise.
+TEST_F(SessionWindowTest, AHeldKeyIsReleasedWhenTheFocusLeavesThePicture) {
+    QFile file(env.path(QStringLiteral("Nimbrel.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Keymap]\n26=00010012\n");
+    file.close();
+    start(receiver.port());
+    form1->Timer1->stop();  // no keep-alive between the keys
+    connectTo(receiver);
+    receiver.clearReceived();
+    form1->show();
+    // Focus events reach only the active window.
+    QApplication::setActiveWindow(form1.get());
+    form1->Panel_Image->setFocus();
+    QTest::keyPress(form1->Panel_Image, Qt::Key_Up);
+    form1->ComboBox_Profile->setFocus();
+    ASSERT_FALSE(form1->Panel_Image->hasFocus());
+    QTest::keyRelease(form1->ComboBox_Profile, Qt::Key_Up);
     ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 4; }));
     EXPECT_EQ(receiver.words(), (std::vector<quint32>{3, 0x00010012, 3, 0x02010012}));
 }
