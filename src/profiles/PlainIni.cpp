@@ -49,8 +49,9 @@ PlainIni PlainIni::fromBytes(const QByteArray& bytes) {
             ending = QByteArrayLiteral("\n");
         }
         QByteArray text = bytes.mid(start, end - start);
-        // A CR before the LF, or at the very end of the file, ends the line.
-        if (text.endsWith('\r')) {
+        // CRs before the LF, or at the end of the file, belong to the line's
+        // ending, so no value read ever ends in CR (see canHold).
+        while (text.endsWith('\r')) {
             text.chop(1);
             ending.prepend('\r');
         }
@@ -75,18 +76,20 @@ QByteArray PlainIni::toBytes() const {
 
 QByteArray PlainIni::newEnding() const {
     for (const Line& line : lines_) {
-        if (line.ending.endsWith('\n')) return line.ending;
+        if (line.ending.endsWith("\r\n")) return QByteArrayLiteral("\r\n");
+        if (line.ending.endsWith('\n')) return QByteArrayLiteral("\n");
     }
     return QByteArrayLiteral("\n");
 }
 
 void PlainIni::endLine(Line& line, const QByteArray& ending) {
-    // The file's last line: completed so that a line can follow it.
-    if (line.ending.isEmpty()) {
+    // The file's last line: completed so that a line can follow it. CRs it
+    // ends in stay as they were read.
+    if (line.ending.contains('\n')) return;
+    if (line.ending.isEmpty())
         line.ending = ending;
-    } else if (line.ending == "\r") {
+    else
         line.ending += '\n';
-    }
 }
 
 bool PlainIni::hasSection(const QString& section) const {
@@ -125,7 +128,9 @@ bool PlainIni::hasOddLines() const {
 }
 
 bool PlainIni::canHold(const QString& value) {
-    return !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'));
+    // A CR inside a value is read back as it is; one at its end would be taken
+    // for part of the line's ending.
+    return !value.contains(QLatin1Char('\n')) && !value.endsWith(QLatin1Char('\r'));
 }
 
 void PlainIni::setValue(const QString& section, const QString& name, const QString& value) {

@@ -183,5 +183,36 @@ TEST_F(PlainIniStoreTest, ForeignContentSurvivesEverySave) {
     }
 }
 
+// Whatever value a load read, the save at the next Connect can write back:
+// one the writer refuses would block every later save. The files below were
+// found by fuzzing the profile store (load, save, load).
+TEST_F(PlainIniStoreTest, EveryValueReadCanBeSavedBack) {
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QString name;
+    };
+    const Case cases[] = {
+        {"CR as the file's last byte", bytes("[ConnectionProfile_01]\nName=\r"), QString()},
+        {"CR inside a value", bytes("[ConnectionProfile_01]\nName=a\rb\n"), QStringLiteral("a\rb")},
+        {"two CRs before the LF", bytes("[ConnectionProfile_01]\r\nName=a\r\r\n"),
+         QStringLiteral("a")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(iniPath(), c.file);
+        ProfileCount = 0;
+        LoadConnectionProfiles();
+        ASSERT_EQ(ProfileCount, 1);
+        EXPECT_EQ(ConnectionProfiles[0].Name, c.name);
+        const tConnectionProfile read = ConnectionProfiles[0];
+        ASSERT_NO_THROW(SaveConnectionProfiles());
+        ProfileCount = 0;
+        LoadConnectionProfiles();
+        ASSERT_EQ(ProfileCount, 1);
+        EXPECT_EQ(ConnectionProfiles[0], read);
+    }
+}
+
 }  // namespace
 }  // namespace nimbrel::test
