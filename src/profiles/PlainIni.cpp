@@ -82,6 +82,16 @@ QByteArray PlainIni::newEnding() const {
     return QByteArrayLiteral("\n");
 }
 
+void PlainIni::endLine(Line& line, const QByteArray& ending) {
+    // The file's last line: completed so that a line can follow it. CRs it
+    // ends in stay as they were read.
+    if (line.ending.contains('\n')) return;
+    if (line.ending.isEmpty())
+        line.ending = ending;
+    else
+        line.ending += '\n';
+}
+
 bool PlainIni::hasSection(const QString& section) const {
     for (const Line& line : lines_) {
         if (line.kind == Kind::Section && same(line.name, section)) return true;
@@ -148,13 +158,12 @@ void PlainIni::setValue(const QString& section, const QString& name, const QStri
         }
     }
     if (at < 0) {
-        if (!lines_.empty() && !lines_.back().ending.contains('\n')) lines_.back().ending = ending;
+        if (!lines_.empty()) endLine(lines_.back(), ending);
         lines_.push_back(parseLine('[' + section.toUtf8() + ']', ending, section));
         lines_.push_back(std::move(entry));
         return;
     }
-    Line& before = lines_[static_cast<size_t>(at)];
-    if (!before.ending.contains('\n')) before.ending = ending;
+    endLine(lines_[static_cast<size_t>(at)], ending);
     lines_.insert(lines_.begin() + at + 1, std::move(entry));
 }
 

@@ -56,7 +56,7 @@ private:
     enum class Kind : quint8 { Other, Odd, Section, Entry };
     struct Line {
         QByteArray text;    // without its ending
-        QByteArray ending;  // "\n", "\r\n" or empty at the end of the file
+        QByteArray ending;  // "\n", "\r\n"; at the end of the file also "\r" or empty
         Kind kind = Kind::Other;
         QString name;  // section or entry name, trimmed
         QString section;
@@ -65,6 +65,7 @@ private:
 
     static Line parseLine(QByteArray text, QByteArray ending, const QString& section);
     QByteArray newEnding() const;
+    static void endLine(Line& line, const QByteArray& ending);
     static bool same(const QString& a, const QString& b);
     static QString valueOf(const Line& line);
 

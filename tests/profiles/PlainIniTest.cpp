@@ -27,6 +27,8 @@ TEST(PlainIniTest, ReadingAndWritingBackChangesNoByte) {
         bytes("[A]\nk=a\0b\n=\n=x\nno equals\n"),  // NUL, empty names, no '='
         bytes("k=before any section\n[A\n[]\n]\n"),
         bytes("[A]\nk=\xff\xfe not UTF-8\nlone\rCR=1\n\n\n"),
+        bytes("[A]\nk=v\r"),
+        bytes("\r\r\n\r"),
         bytes("  [ Key Map ]  \n  My Key = 1 \n;c=1\n#d=2\n"),
     };
     for (const QByteArray& file : files) {
@@ -95,6 +97,14 @@ TEST(PlainIniTest, WritingKeepsSpellingEndingsAndOrder) {
                                    "[Z]\r\nz=1\r\n[New Section]\r\nk=v\r\n"));
     ini.removeSection(QStringLiteral("SEC"));
     EXPECT_EQ(ini.toBytes(), bytes("; head\r\n[Z]\r\nz=1\r\n[New Section]\r\nk=v\r\n"));
+
+    // A last line without LF: its CR is no part of the value, and a line
+    // added after it starts a line of its own.
+    PlainIni last = PlainIni::fromBytes(bytes("[A]\r\nk=v\r"));
+    EXPECT_EQ(last.value(QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("v"));
+    EXPECT_EQ(last.toBytes(), bytes("[A]\r\nk=v\r"));
+    last.setValue(QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("1"));
+    EXPECT_EQ(last.toBytes(), bytes("[A]\r\nk=v\r\nn=1\r\n"));
 
     EXPECT_FALSE(PlainIni::canHold(QStringLiteral("a\nb")));
     EXPECT_FALSE(PlainIni::canHold(QStringLiteral("a\r")));

@@ -30,19 +30,18 @@ namespace {
 class HostilePeer : public ::testing::Test {
 protected:
     void SetUp() override {
-        Clock::setDriven(1'000'000);
+        // Real time: the cases measure how long the event loop waits, and
+        // the receive pass's time budget must run as it does in the program.
+        Clock::useRealTime();
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
         profile.Name = QStringLiteral("Hostile");
         profile.ToppyIP = QStringLiteral("127.0.0.1");
         profile.ToppyPort = server.serverPort();
         session.setBlockSink(&decoder);
         QObject::connect(&session, &Session::sessionClosed, [this] { ++closedReports; });
-        // The window's 100 ms timer, on the driven clock.
+        // The window's 100 ms timer.
         ticker.setInterval(100);
-        QObject::connect(&ticker, &QTimer::timeout, [this] {
-            Clock::advance(100);
-            session.tick();
-        });
+        QObject::connect(&ticker, &QTimer::timeout, [this] { session.tick(); });
     }
     void TearDown() override {
         peer.reset();
@@ -106,11 +105,8 @@ TEST_F(HostilePeer, FloodOfFullScreensStaysBoundedAndCurrent) {
         lastColour = colour;
         floodEndNs = nowNs();
         floodDone = true;
-        while (!self.stopRequested && socket.state() == QAbstractSocket::ConnectedState) {
-            socket.waitForReadyRead(20);
-            self.drainIncoming(socket);
-            peakGrowth = std::max<qint64>(peakGrowth, residentBytes() - baseline);
-        }
+        self.stayConnected(
+            socket, [&] { peakGrowth = std::max<qint64>(peakGrowth, residentBytes() - baseline); });
     });
     const int keepAlivesBefore = peer->keepAlives();
     const bool current = waitUntil(
@@ -127,8 +123,10 @@ TEST_F(HostilePeer, FloodOfFullScreensStaysBoundedAndCurrent) {
                  static_cast<double>(peakGrowth.load()) / 1e6, static_cast<long long>(lastUpdateMs),
                  static_cast<long long>(turns.longestMs), keepAlives);
     ASSERT_TRUE(current) << "the last full screen never reached the picture";
-    EXPECT_LT(peakGrowth.load(), 30'000'000);
-    EXPECT_LT(lastUpdateMs, 500);
+    if (kMemoryMeasured) {
+        EXPECT_LT(peakGrowth.load(), 30'000'000);
+    }
+    EXPECT_LT(lastUpdateMs, 500 * kSlowdown);
     EXPECT_GE(keepAlives, floodMs / 1000 - 1);
 }
 
@@ -142,10 +140,7 @@ ThreadPeer::Script sendThenClose(QByteArray bytes) {
         // keep-alives lie unread there would reset the connection, and a
         // reset drops what the client has not read yet.
         ::shutdown(static_cast<int>(socket.socketDescriptor()), SHUT_WR);
-        while (!self.stopRequested && socket.state() == QAbstractSocket::ConnectedState) {
-            socket.waitForReadyRead(20);
-            self.drainIncoming(socket);
-        }
+        self.stayConnected(socket);
     };
 }
 
@@ -153,10 +148,7 @@ ThreadPeer::Script sendThenClose(QByteArray bytes) {
 ThreadPeer::Script sendThenWait(QByteArray bytes) {
     return [bytes](QTcpSocket& socket, ThreadPeer& self) {
         writeAll(socket, bytes, self);
-        while (!self.stopRequested && socket.state() == QAbstractSocket::ConnectedState) {
-            socket.waitForReadyRead(20);
-            self.drainIncoming(socket);
-        }
+        self.stayConnected(socket);
     };
 }
 
@@ -187,7 +179,7 @@ TEST_F(HostilePeer, UnknownRecordsKeepTheWindowTurningAndTheLogSmall) {
                  static_cast<long long>(turns.longestMs));
     // Generous: about 100 ms is the aim, a shared or sanitized machine is
     // slower; a pass over all of it at once took seconds.
-    EXPECT_LT(turns.longestMs, 400);
+    EXPECT_LT(turns.longestMs, 400 * kSlowdown);
     // Per pass a "received" and a "receive" line and a run's two or three;
     // a line per rejected byte was 10 million.
     EXPECT_LT(volume.lines, 20000 + 1620 + 100);
@@ -294,7 +286,7 @@ TEST_F(HostilePeer, SlowAndSplitRecordsArriveWhole) {
             QThread::msleep(1);
         }
         writeAll(socket, screen.mid(from), self);
-        while (!self.stopRequested) socket.waitForReadyRead(20);
+        self.stayConnected(socket);
     });
     ASSERT_TRUE(
         waitUntil([&] { return (decoder.Image1().pixel(8, 8) & 0xFFFFFF) == 0x778899; }, 20000));

@@ -94,6 +94,14 @@ void ThreadPeer::drainIncoming(QTcpSocket& socket) {
     }
 }
 
+void ThreadPeer::stayConnected(QTcpSocket& socket, const std::function<void()>& eachTurn) {
+    while (!stopRequested && socket.state() == QAbstractSocket::ConnectedState) {
+        socket.waitForReadyRead(20);
+        drainIncoming(socket);
+        if (eachTurn) eachTurn();
+    }
+}
+
 bool writeAll(QTcpSocket& socket, const QByteArray& bytes, ThreadPeer& peer) {
     socket.write(bytes);
     while (socket.bytesToWrite() > 0) {

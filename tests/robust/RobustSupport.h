@@ -15,6 +15,18 @@ class OsdDecoder;
 
 namespace nimbrel::test {
 
+// These cases measure real time on a machine shared with other work: their
+// bounds are generous, and wider still under the sanitizers, which run the
+// same code several times slower. Resident memory means nothing there (freed
+// blocks are held in quarantine), so it is only bounded in a plain build.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kSlowdown = 12;
+inline constexpr bool kMemoryMeasured = false;
+#else
+inline constexpr int kSlowdown = 1;
+inline constexpr bool kMemoryMeasured = true;
+#endif
+
 // Steady nanoseconds, comparable across threads.
 qint64 nowNs();
 
@@ -88,6 +100,9 @@ public:
     // Reads what the client sent, without waiting; keeps a count of
     // keep-alives (4 zero bytes) after the 16 bytes of the login.
     void drainIncoming(QTcpSocket& socket);
+    // Keeps reading what the client sends until the connection ends or the
+    // test asks the peer to stop; `eachTurn` runs after every read.
+    void stayConnected(QTcpSocket& socket, const std::function<void()>& eachTurn = {});
     int keepAlives() const { return keepAlives_.load(); }
 
 protected:

@@ -45,7 +45,7 @@ protected:
 TEST(WindowUnderFlood, KeepsTurningAndShowsTheLastScreen) {
     TempEnvironment env;
     FakeDialogs dialogs;
-    Clock::setDriven(2'000'000);
+    Clock::useRealTime();  // as in the hostile-peer cases
     DescriptorServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     ConnectionProfiles.fill(NewConnectionProfile());
@@ -64,10 +64,6 @@ TEST(WindowUnderFlood, KeepsTurningAndShowsTheLastScreen) {
     dialogs.onExecModal = [form2](QDialog& dialog) { return &dialog == form2 ? mrOK : mrCancel; };
     form1->show();
     ASSERT_EQ(form1->exitRequest(), std::nullopt);
-    // The window's timer runs on the driven clock, a tick per 100 ms.
-    QTimer clockTicks;
-    QObject::connect(&clockTicks, &QTimer::timeout, [] { Clock::advance(100); });
-    clockTicks.start(100);
 
     int passesThatPainted = 0;
     QObject::connect(&form1->decoder(), &OsdDecoder::painted, [&] { ++passesThatPainted; });
@@ -91,10 +87,7 @@ TEST(WindowUnderFlood, KeepsTurningAndShowsTheLastScreen) {
         lastColour = colour;
         floodEndNs = nowNs();
         floodDone = true;
-        while (!self.stopRequested && socket.state() == QAbstractSocket::ConnectedState) {
-            socket.waitForReadyRead(20);
-            self.drainIncoming(socket);
-        }
+        self.stayConnected(socket);
     });
     peer.start();
     const auto canvasShowsLast = [&] {
@@ -112,12 +105,11 @@ TEST(WindowUnderFlood, KeepsTurningAndShowsTheLastScreen) {
                  static_cast<long long>(lastMs), paintsInFlood, passesInFlood,
                  static_cast<long long>(turns.longestMs), peer.keepAlives());
     EXPECT_TRUE(shown);
-    EXPECT_LT(turns.longestMs, 400);
+    EXPECT_LT(turns.longestMs, 400 * kSlowdown);
     // Repaints are coalesced: never more than one per pass that changed the
     // picture (the first showing and the status text add a few).
     EXPECT_GT(paintsInFlood, 0);
     EXPECT_LE(paintsInFlood, passesInFlood + 3);
     EXPECT_GE(peer.keepAlives(), 1);
     form1.reset();
-    Clock::useRealTime();
 }

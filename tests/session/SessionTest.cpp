@@ -55,10 +55,13 @@ public:
     int begun = 0;
     int ended = 0;
     std::vector<Stored> stored;
+    // Runs after each stored block.
+    std::function<void()> onStore;
 
     void beginPass() override { ++begun; }
     void storeOsdBlock(const BlockRecord& r) override {
         stored.push_back({false, r.block, wireRecord(r.block, words(r))});
+        if (onStore) onStore();
     }
     void storeFrameBlock(const BlockRecord& r) override {
         stored.push_back({true, r.block, wireRecord(3000 + r.block, words(r))});
@@ -450,6 +453,45 @@ TEST_F(SessionTest, UserDisconnectIsReportedWhenTheSocketSaysSo) {
     EXPECT_TRUE(log.contains(QStringLiteral("CommClose")));
     ASSERT_TRUE(waitUntil([&] { return closedReports == 1; }));
     EXPECT_EQ(statuses, std::vector{red("Disconnected")});
+}
+
+// Each block costs 1 ms on the driven clock, so a pass of 1000 runs out of
+// its time: it paints what it has and goes on at a later turn, every record
+// once and in order, also when the peer closes right behind them.
+TEST_F(SessionTest, PassOutOfTimeGoesOnAtALaterTurnInOrder) {
+    for (const bool peerCloses : {false, true}) {
+        SCOPED_TRACE(peerCloses ? "the peer closes behind them" : "the peer stays");
+        open();
+        sink = RecordingSink{};
+        sink.onStore = [] { Clock::advance(1); };
+        QByteArray stream;
+        for (int block = 0; block < 1000; ++block)
+            stream += test::osdRecord(block, {test::wholeBlock(static_cast<quint32>(block))});
+        int storedAtClose = -1;
+        const QMetaObject::Connection watch =
+            QObject::connect(&session, &Session::sessionClosed,
+                             [&] { storedAtClose = static_cast<int>(sink.stored.size()); });
+        peerSends(stream);
+        if (peerCloses) {
+            peer->disconnectFromHost();
+            ASSERT_TRUE(waitUntil([&] { return storedAtClose >= 0; }));
+            EXPECT_EQ(storedAtClose, 1000);
+        } else {
+            ASSERT_TRUE(storedCount(1000));
+            ASSERT_TRUE(waitUntil([&] { return session.RcvFill() == 0; }));
+        }
+        QObject::disconnect(watch);
+        // About a budget's worth of blocks per pass (the clock is read every
+        // few records); the end finishes what is left in one go.
+        EXPECT_GE(sink.begun, peerCloses ? 2 : 10);
+        EXPECT_EQ(sink.begun, sink.ended);
+        for (int block = 0; block < static_cast<int>(sink.stored.size()); ++block)
+            ASSERT_EQ(sink.stored[static_cast<size_t>(block)].block, block);
+        if (!peerCloses) {
+            session.CommClose();
+            ASSERT_TRUE(waitUntil([&] { return !session.Connected(); }));
+        }
+    }
 }
 
 TEST_F(SessionTest, GarbageStreamEndsTheSession) {
