@@ -25,6 +25,11 @@ ensure_packages() {
 
 ensure_deps() { ensure_packages "${nimbrel_packages[@]}"; }
 
+# The fuzz targets (scripts/fuzz.sh): clang and its libFuzzer runtime, which
+# Debian ships apart from the compiler.
+nimbrel_fuzz_packages=(clang libclang-rt-14-dev)
+ensure_fuzz_deps() { ensure_packages "${nimbrel_fuzz_packages[@]}"; }
+
 # ccache when present: repeated builds (and the sanitizer build of the same
 # sources) get much faster.
 nimbrel_launcher_flags() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, builds with warnings as
 # errors, runs every test headless, then builds and runs the same tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer. Any failure exits non-zero.
+# AddressSanitizer + UndefinedBehaviorSanitizer, then runs every fuzz target
+# briefly. Any failure exits non-zero.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -27,3 +28,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# Every change is fuzzed a little: each target for a few seconds from the
+# committed seeds, with fresh inputs on top. Long runs: scripts/fuzz.sh 600.
+echo "== Fuzz targets, a short run each"
+scripts/fuzz.sh 10

@@ -49,9 +49,11 @@ PlainIni PlainIni::fromBytes(const QByteArray& bytes) {
             ending = QByteArrayLiteral("\n");
         }
         QByteArray text = bytes.mid(start, end - start);
-        if (!ending.isEmpty() && text.endsWith('\r')) {
+        // CRs before the LF, or at the end of the file, belong to the line's
+        // ending, so no value read ever ends in CR (see canHold).
+        while (text.endsWith('\r')) {
             text.chop(1);
-            ending = QByteArrayLiteral("\r\n");
+            ending.prepend('\r');
         }
         start = ending.isEmpty() ? end : end + 1;
         Line line = parseLine(std::move(text), std::move(ending), section);
@@ -74,9 +76,20 @@ QByteArray PlainIni::toBytes() const {
 
 QByteArray PlainIni::newEnding() const {
     for (const Line& line : lines_) {
-        if (!line.ending.isEmpty()) return line.ending;
+        if (line.ending.endsWith("\r\n")) return QByteArrayLiteral("\r\n");
+        if (line.ending.endsWith('\n')) return QByteArrayLiteral("\n");
     }
     return QByteArrayLiteral("\n");
+}
+
+void PlainIni::endLine(Line& line, const QByteArray& ending) {
+    // The file's last line: completed so that a line can follow it. CRs it
+    // ends in stay as they were read.
+    if (line.ending.contains('\n')) return;
+    if (line.ending.isEmpty())
+        line.ending = ending;
+    else
+        line.ending += '\n';
 }
 
 bool PlainIni::hasSection(const QString& section) const {
@@ -115,7 +128,9 @@ bool PlainIni::hasOddLines() const {
 }
 
 bool PlainIni::canHold(const QString& value) {
-    return !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'));
+    // A CR inside a value is read back as it is; one at its end would be taken
+    // for part of the line's ending.
+    return !value.contains(QLatin1Char('\n')) && !value.endsWith(QLatin1Char('\r'));
 }
 
 void PlainIni::setValue(const QString& section, const QString& name, const QString& value) {
@@ -143,13 +158,12 @@ void PlainIni::setValue(const QString& section, const QString& name, const QStri
         }
     }
     if (at < 0) {
-        if (!lines_.empty() && lines_.back().ending.isEmpty()) lines_.back().ending = ending;
+        if (!lines_.empty()) endLine(lines_.back(), ending);
         lines_.push_back(parseLine('[' + section.toUtf8() + ']', ending, section));
         lines_.push_back(std::move(entry));
         return;
     }
-    Line& before = lines_[static_cast<size_t>(at)];
-    if (before.ending.isEmpty()) before.ending = ending;
+    endLine(lines_[static_cast<size_t>(at)], ending);
     lines_.insert(lines_.begin() + at + 1, std::move(entry));
 }
 

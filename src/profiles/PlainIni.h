@@ -14,9 +14,9 @@ namespace nimbrel {
 //
 // Reading never fails and takes every byte as it is:
 // - A value is the text after the first '=' up to the end of the line, with
-//   only a trailing CR dropped: no quotes, escapes, lists or comments inside
-//   it, no blanks trimmed, so "TV; bedroom", "Box\Upstairs" and " a,b " are
-//   read as written.
+//   only trailing CRs dropped (before the LF or at the end of the file): no
+//   quotes, escapes, lists or comments inside it, no blanks trimmed, so
+//   "TV; bedroom", "Box\Upstairs" and " a,b " are read as written.
 // - Names of sections and entries are compared without regard to case and to
 //   the blanks around them. A name given twice in a section (or a section
 //   given twice) gives the value of its first entry, for every lookup.
@@ -40,7 +40,8 @@ public:
     // Lines that are neither blank, comment, section nor entry.
     bool hasOddLines() const;
 
-    // A value with a line break (CR or LF) cannot be held by the layout.
+    // A value with an LF, or ending in CR, cannot be held by the layout; a CR
+    // inside a value can.
     static bool canHold(const QString& value);
     // Sets the first entry of the name, keeping its spelling and line ending,
     // or adds an entry at the end of the section's entries (a new section at
@@ -55,7 +56,7 @@ private:
     enum class Kind : quint8 { Other, Odd, Section, Entry };
     struct Line {
         QByteArray text;    // without its ending
-        QByteArray ending;  // "\n", "\r\n" or empty at the end of the file
+        QByteArray ending;  // "\n", "\r\n"; at the end of the file also "\r" or empty
         Kind kind = Kind::Other;
         QString name;  // section or entry name, trimmed
         QString section;
@@ -64,6 +65,7 @@ private:
 
     static Line parseLine(QByteArray text, QByteArray ending, const QString& section);
     QByteArray newEnding() const;
+    static void endLine(Line& line, const QByteArray& ending);
     static bool same(const QString& a, const QString& b);
     static QString valueOf(const Line& line);
 

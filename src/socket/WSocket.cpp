@@ -5,16 +5,12 @@
 #include <QStringList>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <QtEndian>
-#include <algorithm>
 #include <array>
-#include <cstring>
 #include <utility>
-#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/WriteLog.h"
-#include "socket/RecordLength.h"
+#include "socket/RecordBuffer.h"
 
 namespace nimbrel {
 
@@ -29,12 +25,6 @@ constexpr std::array<const char*, 9> kStateNames = {
     "wsConnected",    "wsAccepting", "wsListening", "wsClosed",
 };
 
-// Whether the buffer can ever hold the record: its length is computed without
-// wrapping so that no length word can stall or spin the framing walk.
-bool recordCanFit(quint32 payloadWords) {
-    return wire::recordLength(payloadWords) <= static_cast<quint64>(TWSocket::kBufSize);
-}
-
 }  // namespace
 
 QString socketStateName(TWSocketState state) {
@@ -47,10 +37,8 @@ struct TWSocket::Impl {
     QString addr;
     qint32 port = 0;
     TWSocketState state = TWSocketState::wsInvalidState;
-    qint32 rcvdCount = 0;
-    qint32 fill = 0;
     qint32 instance = 0;
-    std::vector<uchar> buffer = std::vector<uchar>(static_cast<size_t>(kBufSize));
+    RecordBuffer buffer{kBufSize};
 
     std::unique_ptr<QAbstractSocket> transport;
     // Bumped whenever the transport is replaced, so deferred work meant for an
@@ -67,7 +55,6 @@ struct TWSocket::Impl {
     // Set inside Close: a "disconnected" that the transport signals right
     // there is reported afterwards, never from inside Close.
     bool inClose = false;
-    quint64 badRecordLength = 0;
     // The peer ended the connection; what the transport still holds is being
     // handed out before the ended notification.
     bool peerEnded = false;
@@ -137,7 +124,7 @@ TWSocketState TWSocket::State() const {
     return d->state;
 }
 qint32 TWSocket::RcvdCount() const {
-    return d->rcvdCount;
+    return d->buffer.ready();
 }
 qint32 TWSocket::instanceNumber() const {
     return d->instance;
@@ -148,8 +135,7 @@ void TWSocket::setProto(const QString& proto) {
     WriteLog(QStringLiteral("set proto %1").arg(d->ident()));
     dropTransport();
     createTransport();
-    d->rcvdCount = 0;
-    d->fill = 0;
+    d->buffer.clear();
 }
 
 void TWSocket::dropTransport() {
@@ -302,14 +288,7 @@ qint32 TWSocket::Receive(void* buffer, qint32 maxLength) {
     if (!d->transport || d->state != TWSocketState::wsConnected) return 0;
     WriteLog(
         QStringLiteral("receive %1: max %2 Bytes").arg(d->ident(), QString::number(maxLength)));
-    const qint32 n = std::max(0, std::min(d->rcvdCount, maxLength));
-    if (n > 0) {
-        std::memcpy(buffer, d->buffer.data(), static_cast<size_t>(n));
-        if (d->fill > n)
-            std::memmove(d->buffer.data(), d->buffer.data() + n, static_cast<size_t>(d->fill - n));
-    }
-    d->rcvdCount -= n;
-    d->fill -= n;
+    const qint32 n = d->buffer.take(buffer, maxLength);
     d->taken += static_cast<quint64>(n);
     if (n > 0) scheduleRead();
     return n;
@@ -347,7 +326,7 @@ void TWSocket::drainAfterEnd() {
     const quint64 takenBefore = d->taken;
     onReadable();
     if (!self || generation != d->generation || d->state != TWSocketState::wsConnected) return;
-    if (d->rcvdCount == 0 && !transportHasData()) {
+    if (d->buffer.ready() == 0 && !transportHasData()) {
         connectionEnded();
         return;
     }
@@ -362,8 +341,7 @@ void TWSocket::connectionEnded() {
     const QPointer<TWSocket> self(this);
     if (OnSessionClosed) OnSessionClosed(this, 0);
     if (!self) return;
-    d->rcvdCount = 0;
-    d->fill = 0;
+    d->buffer.clear();
 }
 
 void TWSocket::onError(QAbstractSocket::SocketError error) {
@@ -387,10 +365,10 @@ void TWSocket::reportConnectFailed(const QString& text) {
 
 void TWSocket::onReadable() {
     if (!d->transport || d->state != TWSocketState::wsConnected) return;
-    const qint32 room = kBufSize - d->fill;
+    const qint32 room = d->buffer.room();
     qint64 got = 0;
     if (room > 0) {
-        char* at = reinterpret_cast<char*>(d->buffer.data()) + d->fill;
+        char* at = d->buffer.freeSpace();
         if (d->isTcp()) {
             got = d->transport->read(at, room);
         } else {
@@ -399,14 +377,15 @@ void TWSocket::onReadable() {
                 got = udp->readDatagram(at, room, &d->datagramSender, &d->datagramSenderPort);
         }
     }
-    if (got > 0) d->fill += static_cast<qint32>(got);
-    WriteLog(QStringLiteral("received %1: %2 Bytes").arg(d->ident(), QString::number(d->fill)));
+    if (got > 0) d->buffer.received(static_cast<qint32>(got));
+    WriteLog(
+        QStringLiteral("received %1: %2 Bytes").arg(d->ident(), QString::number(d->buffer.fill())));
 
     bool framingBroken = false;
     if (d->isTcp())
-        framingBroken = !countWholeRecords();
+        framingBroken = !d->buffer.countWholeRecords();
     else
-        d->rcvdCount = d->fill;  // datagrams are appended, their bounds not kept
+        d->buffer.markAllReady();  // datagrams are appended, their bounds not kept
 
     const QPointer<TWSocket> self(this);
     const quint32 generation = d->generation;
@@ -419,30 +398,12 @@ void TWSocket::onReadable() {
         // forever. The records before it were handed out above; the
         // connection is closed so the owner sees it end and can start over.
         WriteLog(QStringLiteral("invalid record %1: %2 Bytes can never fit, closing")
-                     .arg(d->ident(), QString::number(d->badRecordLength)));
+                     .arg(d->ident(), QString::number(d->buffer.badRecordLength())));
         Close();
         return;
     }
     // After the peer's end, drainAfterEnd decides how to go on.
     if (!d->peerEnded) scheduleRead();
-}
-
-bool TWSocket::countWholeRecords() {
-    // Bytes before RcvdCount are whole records already counted; after a
-    // Receive that took part of a record, RcvdCount still ends on a record
-    // boundary, so the walk goes on from there rather than from the head.
-    const uchar* buf = d->buffer.data();
-    while (d->fill - d->rcvdCount > 8) {
-        const quint32 words = qFromLittleEndian<quint32>(buf + d->rcvdCount + 4);
-        if (!recordCanFit(words)) {
-            d->badRecordLength = wire::recordLength(words);
-            return false;
-        }
-        const auto length = static_cast<qint32>(wire::recordLength(words));
-        if (d->fill - d->rcvdCount < length) break;
-        d->rcvdCount += length;
-    }
-    return true;
 }
 
 void TWSocket::scheduleRead() {
@@ -453,7 +414,7 @@ void TWSocket::scheduleRead() {
     // between however fast the peer sends. After the peer's end the turns go
     // on until everything has been handed out.
     if (d->readScheduled || !d->transport || d->state != TWSocketState::wsConnected) return;
-    if (!d->peerEnded && (d->fill >= kBufSize || !transportHasData())) return;
+    if (!d->peerEnded && (d->buffer.room() <= 0 || !transportHasData())) return;
     d->readScheduled = true;
     const quint32 generation = d->generation;
     QMetaObject::invokeMethod(

@@ -87,7 +87,6 @@ private:
     void onError(QAbstractSocket::SocketError error);
     void reportConnectFailed(const QString& text);
     void onReadable();
-    bool countWholeRecords();
     void scheduleRead();
     bool transportHasData() const;
 

@@ -41,6 +41,18 @@ protected:
                              statuses.push_back({text, colour});
                          });
     }
+    // With this key map, connected and shown; nothing received yet.
+    void connectWithKeymap(const QByteArray& keymap) {
+        QFile file(env.path(QStringLiteral("Nimbrel.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(keymap);
+        file.close();
+        start(receiver.port());
+        form1->Timer1->stop();  // no keep-alive between the keys
+        connectTo(receiver);
+        receiver.clearReceived();
+        form1->show();
+    }
     bool idle() const {
         return !form1->session().Connected() && form1->Button_Connect->isEnabled() &&
                form1->Button_Connect->text() == QStringLiteral("Connect");
@@ -309,15 +321,7 @@ TEST_F(SessionWindowTest, PowerOffQuestionSendsTheShiftedPowerKeyOnYes) {
 }
 
 TEST_F(SessionWindowTest, KeysOnThePictureSendTheirMappedCodes) {
-    QFile file(env.path(QStringLiteral("Nimbrel.ini")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Keymap]\n26=00010012\n0D=0001001E\n61=00010001\n");
-    file.close();
-    start(receiver.port());
-    form1->Timer1->stop();  // no keep-alive between the keys
-    connectTo(receiver);
-    receiver.clearReceived();
-    form1->show();
+    connectWithKeymap("[Keymap]\n26=00010012\n0D=0001001E\n61=00010001\n");
     form1->Panel_Image->setFocus();
     QTest::keyClick(form1->Panel_Image, Qt::Key_Up);
     QTest::keyClick(form1->Panel_Image, Qt::Key_Return);
@@ -342,15 +346,7 @@ TEST_F(SessionWindowTest, KeysOnThePictureSendTheirMappedCodes) {
 // A press that reached the receiver gets its release when the focus leaves the
 // picture while the key is held; the receiver would repeat it otherwise.
 TEST_F(SessionWindowTest, AHeldKeyIsReleasedWhenTheFocusLeavesThePicture) {
-    QFile file(env.path(QStringLiteral("Nimbrel.ini")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Keymap]\n26=00010012\n");
-    file.close();
-    start(receiver.port());
-    form1->Timer1->stop();  // no keep-alive between the keys
-    connectTo(receiver);
-    receiver.clearReceived();
-    form1->show();
+    connectWithKeymap("[Keymap]\n26=00010012\n");
     // Focus events reach only the active window.
     QApplication::setActiveWindow(form1.get());
     form1->Panel_Image->setFocus();

@@ -27,6 +27,8 @@ TEST(PlainIniTest, ReadingAndWritingBackChangesNoByte) {
         bytes("[A]\nk=a\0b\n=\n=x\nno equals\n"),  // NUL, empty names, no '='
         bytes("k=before any section\n[A\n[]\n]\n"),
         bytes("[A]\nk=\xff\xfe not UTF-8\nlone\rCR=1\n\n\n"),
+        bytes("[A]\nk=v\r"),
+        bytes("\r\r\n\r"),
         bytes("  [ Key Map ]  \n  My Key = 1 \n;c=1\n#d=2\n"),
     };
     for (const QByteArray& file : files) {
@@ -79,8 +81,8 @@ TEST(PlainIniTest, LookupRules) {
     }
     EXPECT_TRUE(ini.hasSection(QStringLiteral("PROFILE")));
     EXPECT_EQ(ini.names(QStringLiteral("Profile")),
-              QStringList({"Name", "Path", "List", "Quoted", "Eq", "Spaced Name", "Twice",
-                           "Empty", "Later"}));
+              QStringList({"Name", "Path", "List", "Quoted", "Eq", "Spaced Name", "Twice", "Empty",
+                           "Later"}));
     EXPECT_TRUE(ini.names(QStringLiteral("Profile"), true).contains(QStringLiteral("bare")));
     EXPECT_TRUE(ini.hasOddLines());
 }
@@ -95,6 +97,14 @@ TEST(PlainIniTest, WritingKeepsSpellingEndingsAndOrder) {
                                    "[Z]\r\nz=1\r\n[New Section]\r\nk=v\r\n"));
     ini.removeSection(QStringLiteral("SEC"));
     EXPECT_EQ(ini.toBytes(), bytes("; head\r\n[Z]\r\nz=1\r\n[New Section]\r\nk=v\r\n"));
+
+    // A last line without LF: its CR is no part of the value, and a line
+    // added after it starts a line of its own.
+    PlainIni last = PlainIni::fromBytes(bytes("[A]\r\nk=v\r"));
+    EXPECT_EQ(last.value(QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("v"));
+    EXPECT_EQ(last.toBytes(), bytes("[A]\r\nk=v\r"));
+    last.setValue(QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("1"));
+    EXPECT_EQ(last.toBytes(), bytes("[A]\r\nk=v\r\nn=1\r\n"));
 
     EXPECT_FALSE(PlainIni::canHold(QStringLiteral("a\nb")));
     EXPECT_FALSE(PlainIni::canHold(QStringLiteral("a\r")));
@@ -170,6 +180,37 @@ TEST_F(PlainIniStoreTest, ForeignContentSurvivesEverySave) {
         LoadConnectionProfiles();
         ASSERT_EQ(ProfileCount, 1);
         EXPECT_EQ(ConnectionProfiles[0], sample(round));
+    }
+}
+
+// Whatever value a load read, the save at the next Connect can write back:
+// one the writer refuses would block every later save. The files below were
+// found by fuzzing the profile store (load, save, load).
+TEST_F(PlainIniStoreTest, EveryValueReadCanBeSavedBack) {
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QString name;
+    };
+    const Case cases[] = {
+        {"CR as the file's last byte", bytes("[ConnectionProfile_01]\nName=\r"), QString()},
+        {"CR inside a value", bytes("[ConnectionProfile_01]\nName=a\rb\n"), QStringLiteral("a\rb")},
+        {"two CRs before the LF", bytes("[ConnectionProfile_01]\r\nName=a\r\r\n"),
+         QStringLiteral("a")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(iniPath(), c.file);
+        ProfileCount = 0;
+        LoadConnectionProfiles();
+        ASSERT_EQ(ProfileCount, 1);
+        EXPECT_EQ(ConnectionProfiles[0].Name, c.name);
+        const tConnectionProfile read = ConnectionProfiles[0];
+        ASSERT_NO_THROW(SaveConnectionProfiles());
+        ProfileCount = 0;
+        LoadConnectionProfiles();
+        ASSERT_EQ(ProfileCount, 1);
+        EXPECT_EQ(ConnectionProfiles[0], read);
     }
 }
 
