@@ -48,7 +48,7 @@ for t in "${targets[@]}"; do
     work=build-fuzz/corpus/$t
     log=build-fuzz/logs/$t.log
     mkdir -p "$work"
-    # A pass that does not end within 20 s counts as a hang, and a fault.
+    # An input that runs longer than 20 s counts as a hang, and a fault.
     options=(-max_total_time="$seconds" -timeout=20 -close_fd_mask=1 -print_final_stats=1
              -artifact_prefix="fuzz/crashes/$t-")
     [ -f "fuzz/dict/$t.dict" ] && options+=(-dict="fuzz/dict/$t.dict")
