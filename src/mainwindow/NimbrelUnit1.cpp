@@ -26,6 +26,7 @@
 #include "mainwindow/TrafficPanel.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/TextFit.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
 #include "profiles/ProfileStore.h"
@@ -117,6 +118,7 @@ TForm1::TForm1(QWidget* parent)
     setCentralWidget(client);
     createControls(client);
     createMenus();
+    fitControlTexts(client);
     // Fixed size: the client area plus the menu bar, never resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(kWindowPosition);
@@ -205,6 +207,24 @@ void TForm1::createControls(QWidget* client) {
     Panel_NetworkRcv =
         new TrafficPanel(QStringLiteral("Panel_NetworkRcv"), QStringLiteral("Rcv=0B"), client);
     Panel_NetworkRcv->setGeometry(8, 649, 90, 25);
+}
+
+// The design's places assume Tahoma; other desktops' fonts are wider. Sized
+// for the captions shown later too: "Disconnect", and the traffic counts at
+// their widest.
+void TForm1::fitControlTexts(QWidget* client) {
+    std::vector<LaterText> later{{Button_Connect, QStringLiteral("Disconnect")}};
+    for (TrafficPanel* panel : {Panel_NetworkXmt, Panel_NetworkRcv}) {
+        const QString prefix = panel->text().section(u'=', 0, 0) + u'=';
+        for (const char* count : {"1023 bytes", "1023.99 KB", "1023.99 MB", "1023.99 GB"})
+            later.push_back({panel, prefix + QLatin1String(count)});
+    }
+    fitTexts(client, later);
+    // Profile names are the user's and the list's place is fixed: a name
+    // too long for it is shown whole as the list's tooltip.
+    connect(ComboBox_Profile, &QComboBox::currentTextChanged, this, [this](const QString& name) {
+        ComboBox_Profile->setToolTip(showsWhole(ComboBox_Profile, name) ? QString() : name);
+    });
 }
 
 void TForm1::createMenus() {

@@ -112,6 +112,7 @@ protected:
 private:
     void createControls(QWidget* client);
     void createMenus();
+    void fitControlTexts(QWidget* client);
     void wireSession();
     void showTraffic();
     void applyHideOsdSetting(bool hide);
