@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Clock.h"
-#include "socket/WriteLog.h"
+#include "platform/WriteLog.h"
 
 namespace nimbrel {
 

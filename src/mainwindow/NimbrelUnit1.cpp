@@ -17,23 +17,23 @@
 #include <QTimer>
 
 #include "autoconnect/NimbrelUnit2.h"
-#include "mainwindow/BackgroundColor.h"
+#include "canvas/BackgroundColor.h"
+#include "canvas/ScreenCanvas.h"
+#include "canvas/Screenshot.h"
+#include "handset/HandsetPanel.h"
+#include "keymap/NumberPaste.h"
 #include "mainwindow/DirectModePanel.h"
-#include "mainwindow/HandsetPanel.h"
-#include "mainwindow/NumberPaste.h"
-#include "mainwindow/ScreenCanvas.h"
-#include "mainwindow/Screenshot.h"
 #include "mainwindow/TrafficPanel.h"
+#include "osd/OsdDecoder.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/TextFit.h"
+#include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/SettingsStore.h"
-#include "session/OsdDecoder.h"
 #include "session/Session.h"
-#include "socket/WriteLog.h"
 
 namespace nimbrel {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "mainwindow/KeyMap.h"
-#include "mainwindow/KeyMapKeyboard.h"
+#include "keymap/KeyMap.h"
+#include "keymap/KeyMapKeyboard.h"
 
 class QAction;
 class QCheckBox;

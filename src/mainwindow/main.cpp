@@ -6,9 +6,9 @@
 
 #include "autoconnect/NimbrelUnit2.h"
 #include "mainwindow/NimbrelUnit1.h"
+#include "platform/WriteLog.h"
 #include "profiles/NimbrelUnit3.h"
 #include "session/Session.h"
-#include "socket/WriteLog.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Errors.h"
+#include "platform/WriteLog.h"
 #include "profiles/MacAddress.h"
 #include "profiles/ProfileFields.h"
 #include "profiles/SettingsFile.h"
 #include "profiles/SettingsStore.h"
-#include "socket/WriteLog.h"
 
 namespace nimbrel {
 

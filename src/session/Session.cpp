@@ -5,8 +5,8 @@
 #include <exception>
 
 #include "platform/Clock.h"
+#include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
-#include "socket/WriteLog.h"
 
 namespace nimbrel {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "socket/WriteLog.h"
+#include "platform/WriteLog.h"
 
 namespace nimbrel {
 

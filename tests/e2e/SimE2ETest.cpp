@@ -11,10 +11,10 @@
 
 #include "TestSupport.h"
 #include "autoconnect/AutoConnector.h"
+#include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/PasswordHash.h"
-#include "session/OsdDecoder.h"
 #include "session/Session.h"
 #include "sim/OsdRenderer.h"
 #include "sim/RunLengthEncoder.h"

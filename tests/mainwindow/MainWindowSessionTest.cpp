@@ -10,11 +10,11 @@
 #include <QTimer>
 
 #include "MainWindowTestFixture.h"
+#include "handset/HandsetPanel.h"
 #include "mainwindow/DirectModePanel.h"
-#include "mainwindow/HandsetPanel.h"
 #include "mainwindow/TrafficPanel.h"
+#include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
-#include "session/OsdDecoder.h"
 
 namespace nimbrel::test {
 namespace {

@@ -10,10 +10,10 @@
 #include <QTimer>
 
 #include "MainWindowTestFixture.h"
+#include "handset/HandsetPanel.h"
 #include "mainwindow/DirectModePanel.h"
-#include "mainwindow/HandsetPanel.h"
 #include "mainwindow/TrafficPanel.h"
-#include "session/OsdDecoder.h"
+#include "osd/OsdDecoder.h"
 
 namespace nimbrel::test {
 namespace {
