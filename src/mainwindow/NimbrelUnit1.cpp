@@ -24,6 +24,7 @@
 #include "keymap/NumberPaste.h"
 #include "mainwindow/DirectModePanel.h"
 #include "mainwindow/TrafficPanel.h"
+#include "mainwindow/ViewController.h"
 #include "osd/OsdDecoder.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
@@ -119,6 +120,7 @@ TForm1::TForm1(QWidget* parent)
     createControls(client);
     createMenus();
     fitControlTexts(client);
+    view_ = new ViewController(*this, client);
     // Fixed size: the client area plus the menu bar, never resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(kWindowPosition);
@@ -328,6 +330,7 @@ void TForm1::FormShow() {
     guarded(this, [this] {
         LoadSettings();
         if (exitRequest_) return;
+        view_->loadSettings();
         LoadKeymap();
         decoder_->ClearBackground();
         if (TrayIcon1) {
