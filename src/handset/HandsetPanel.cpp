@@ -8,6 +8,7 @@
 #include "handset/HandsetTable.h"
 #include "handset/RemoteImage.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "socket/WSocket.h"
@@ -90,7 +91,17 @@ int HandsetPanel::selectorIndex() const {
 }
 
 void HandsetPanel::ComboBox_RemoteSelectorChange() {
-    if (saveSettings) saveSettings();
+    // The hit test reads the selector, so the picture follows it whether or
+    // not the save succeeds: a picture left behind would send the keys of
+    // buttons pictured elsewhere. The error is reported after that.
+    saveThenShow(
+        [this] {
+            if (saveSettings) saveSettings();
+        },
+        [this] { showSelectedPicture(); });
+}
+
+void HandsetPanel::showSelectedPicture() {
     const HandsetLayout* layout = handsetLayout(selectorIndex());
     Image_Remote_TMS->setVisible(layout != nullptr && layout->picture == HandsetPicture::Tms);
     Image_Remote_5000->setVisible(layout != nullptr && layout->picture == HandsetPicture::Tf5000);

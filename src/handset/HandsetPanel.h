@@ -64,6 +64,7 @@ public:
 
 private:
     int selectorIndex() const;
+    void showSelectedPicture();
     void mouseDown(ShiftState shift, int x, int y);
     void mouseUp(ShiftState shift, int x, int y);
     QWidget* window_;

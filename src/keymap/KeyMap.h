@@ -12,8 +12,10 @@ namespace nimbrel {
 using KeyMapTable = std::array<quint32, 256>;
 
 // Reads section "Keymap" of the INI file at `path` into `keyMap`: the table is
-// cleared, then every entry name=value (both hexadecimal, no prefix or sign,
-// 32 bits at most) is stored in file order. A missing file or section leaves
+// cleared, then every name of the section, in file order, is stored with the
+// value of its first entry (names compare without case; both hexadecimal, no
+// prefix or sign, 32 bits at most; values verbatim as PlainIni reads them,
+// blanks around them aside). A missing file or section leaves
 // the table all 0. A name or value that is not such a number throws
 // ConversionError ("\"$%s\" is an invalid integer"); the entries before it
 // stay in the table.

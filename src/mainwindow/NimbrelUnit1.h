@@ -67,6 +67,8 @@ public:
     void File_Menu_MinimizeToTrayClick();
     void Menu_File_ExitClick();
     void TrayIcon1Click();
+    // Whether the desktop has a system tray; tests set it (nullopt: ask Qt).
+    static void setSystemTrayForTest(std::optional<bool> available);
     void Menu_Edit_PasteNumbersClick();
     void Menu_TMS_CaptureFrameClick();
     void Menu_TMS_ClearFrameClick();
@@ -119,6 +121,7 @@ private:
     void showTraffic();
     void applyHideOsdSetting(bool hide);
     bool handleKey(QEvent* event);
+    static bool systemTrayAvailable();
 
     std::unique_ptr<OsdDecoder> decoder_;
     std::unique_ptr<Session> session_;

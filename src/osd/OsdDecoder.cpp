@@ -66,95 +66,134 @@ void copySpan(const QRgb* from, QRgb* to, quint32 n) {
     std::memcpy(to + n - 8, from + n - 8, sizeof(Quad));
 }
 
-// Paints the record's words; gives the lowest row it touched, -1 for none.
-int paintWords(const OsdBlockRecord& record, const Surfaces& s) {
-    const int x0 = blockX(record.index);
-    const int y0 = blockY(record.index);
-    const quint32 count = std::min<quint32>(record.count, kMaxBlockWords);
-    const bool targetIsVisible = s.target == s.visible;
-    const qsizetype corner = y0 * s.stride + x0;
-    // Pixel numbers from here on fall below the image's last row: runs go on
-    // into the rows below the block, and there nothing can be seen.
-    const quint32 hidden = static_cast<quint32>(kOsdHeight - y0) * kBlockSide;
-    auto offset = [&](quint32 p) {
-        return corner + static_cast<qsizetype>(p / kBlockSide) * s.stride + p % kBlockSide;
-    };
-    bool wholeBlock = false;
-    qint64 lastPixel = -1;  // highest pixel number painted by a run
-    quint32 p = 0;
-    for (quint32 i = 0; i < count; ++i) {
-        const quint32 word = record.words[i];
-        const quint32 colour = word & 0xFFFFFFu;
+// One block record being painted, word by word: where the block lands, the
+// pixel number the next word starts at, and what the words have touched. A
+// run goes on pixel by pixel through the block's rows and past its bottom.
+class WordPainter {
+public:
+    WordPainter(const OsdBlockRecord& record, const Surfaces& s)
+        : s_(s),
+          y0_(blockY(record.index)),
+          corner_(y0_ * s.stride + blockX(record.index)),
+          hidden_(static_cast<quint32>(kOsdHeight - y0_) * kBlockSide),
+          targetIsVisible_(s.target == s.visible) {}
+
+    // Sixteen one-pixel words that make up a whole row of the block (a busy
+    // picture such as a photo), painted in one pass over the row with no
+    // branch per word. Paints nothing and gives false unless the next
+    // sixteen words are all one-pixel words starting a visible row.
+    bool pixelRow(const quint32* words) {
+        if (p_ % kBlockSide != 0 || p_ >= hidden_) return false;
+        quint32 counts = 0;
+        for (int j = 0; j < kBlockSide; ++j) counts |= words[j];
+        if ((counts >> 24) != 0) return false;
+        const qsizetype at = offset(p_);
+        QRgb* const row = s_.target + at;
+        const QRgb* const behind = s_.background + at;
+        for (int j = 0; j < kBlockSide; ++j)
+            row[j] = words[j] != 0 ? 0xFF000000u | words[j] : behind[j];
+        lastPixel_ = p_ + kBlockSide - 1;
+        p_ += kBlockSide;
+        return true;
+    }
+
+    // One pixel: the commonest word of a busy picture. A transparent one
+    // takes the background's pixel whatever the target.
+    void pixel(quint32 colour) {
+        if (p_ < hidden_) {
+            const qsizetype at = offset(p_);
+            s_.target[at] = colour != 0 ? 0xFF000000u | colour : s_.background[at];
+            lastPixel_ = p_;
+        }
+        ++p_;
+    }
+
+    // The whole block in one colour; a transparent one shows the background
+    // in the visible image whatever the target.
+    void wholeBlock(quint32 colour) {
+        if (colour != 0)
+            fillSquare(s_.target + corner_, s_.stride, 0xFF000000u | colour);
+        else
+            copySquare(s_.background + corner_, s_.visible + corner_, s_.stride);
+        wholeBlock_ = true;
+        p_ += kMaxBlockWords;
+    }
+
+    // `length` pixels of one colour, painted a row piece at a time.
+    void run(quint32 length, quint32 colour) {
         const QRgb pixel = 0xFF000000u | colour;
-        const quint32 c = word >> 24;
-        if (c == 0 && p % kBlockSide == 0 && p < hidden && count - i >= kBlockSide) {
-            // Sixteen one-pixel words that make up a whole row of the block
-            // (a busy picture such as a photo) are painted in one pass over
-            // the row, with no branch per word.
-            const quint32* const words = record.words.data() + i;
-            quint32 counts = 0;
-            for (int j = 0; j < kBlockSide; ++j) counts |= words[j];
-            if ((counts >> 24) == 0) {
-                const qsizetype at = offset(p);
-                QRgb* const row = s.target + at;
-                const QRgb* const behind = s.background + at;
-                for (int j = 0; j < kBlockSide; ++j)
-                    row[j] = words[j] != 0 ? 0xFF000000u | words[j] : behind[j];
-                lastPixel = p + kBlockSide - 1;
-                p += kBlockSide;
-                i += kBlockSide - 1;
-                continue;
-            }
-        }
-        if (c == 0) {
-            // One pixel: the commonest word of a busy picture. A transparent
-            // one takes the background's pixel whatever the target.
-            if (p < hidden) {
-                const qsizetype at = offset(p);
-                s.target[at] = colour != 0 ? pixel : s.background[at];
-                lastPixel = p;
-            }
-            ++p;
-            continue;
-        }
-        if (c == kWholeBlockCount) {
-            if (colour != 0)
-                fillSquare(s.target + corner, s.stride, pixel);
-            else
-                copySquare(s.background + corner, s.visible + corner, s.stride);
-            wholeBlock = true;
-            p += kMaxBlockWords;
-            continue;
-        }
-        quint32 k = c + 1;
+        quint32 k = length;
         while (k > 0) {
-            if (p >= hidden) {
-                p += k;
+            if (p_ >= hidden_) {
+                p_ += k;
                 break;
             }
-            const quint32 r = kBlockSide - p % kBlockSide;  // pixels left in this row
-            const qsizetype at = offset(p);
+            const quint32 r = kBlockSide - p_ % kBlockSide;  // pixels left in this row
+            const qsizetype at = offset(p_);
             quint32 n = 1;
             if (colour != 0) {
                 n = std::min(k, r);
-                fillSpan(s.target + at, n, pixel);
-            } else if (targetIsVisible || (r >= 2 && k > r)) {
+                fillSpan(s_.target + at, n, pixel);
+            } else if (targetIsVisible_ || (r >= 2 && k > r)) {
                 // A rest-of-row piece is copied into the visible image whatever
                 // the target. On the visible image a span equals the same
                 // pixels one by one, so any span is copied in one go there.
                 n = std::min(k, r);
-                copySpan(s.background + at, s.visible + at, n);
+                copySpan(s_.background + at, s_.visible + at, n);
             } else {
-                s.target[at] = s.background[at];
+                s_.target[at] = s_.background[at];
             }
-            p += n;
+            p_ += n;
             k -= n;
-            lastPixel = p - 1;
+            lastPixel_ = p_ - 1;
         }
     }
-    int bottom = lastPixel < 0 ? -1 : y0 + static_cast<int>(lastPixel / kBlockSide);
-    if (wholeBlock) bottom = std::max(bottom, y0 + kBlockSide - 1);
-    return bottom;
+
+    // The lowest image row painted, -1 for none.
+    int bottom() const {
+        int row = lastPixel_ < 0 ? -1 : y0_ + static_cast<int>(lastPixel_ / kBlockSide);
+        if (wholeBlock_) row = std::max(row, y0_ + kBlockSide - 1);
+        return row;
+    }
+
+private:
+    qsizetype offset(quint32 p) const {
+        return corner_ + static_cast<qsizetype>(p / kBlockSide) * s_.stride + p % kBlockSide;
+    }
+
+    const Surfaces& s_;
+    const int y0_;
+    const qsizetype corner_;
+    // Pixel numbers from here on fall below the image's last row: runs go on
+    // into the rows below the block, and there nothing can be seen.
+    const quint32 hidden_;
+    const bool targetIsVisible_;
+    quint32 p_ = 0;
+    qint64 lastPixel_ = -1;  // highest pixel number painted
+    bool wholeBlock_ = false;
+};
+
+// Paints the record's words; gives the lowest row it touched, -1 for none.
+int paintWords(const OsdBlockRecord& record, const Surfaces& s) {
+    const quint32 count = std::min<quint32>(record.count, kMaxBlockWords);
+    WordPainter paint(record, s);
+    for (quint32 i = 0; i < count; ++i) {
+        const quint32 word = record.words[i];
+        const quint32 c = word >> 24;
+        const quint32 colour = word & 0xFFFFFFu;
+        if (c == 0) {
+            if (count - i >= kBlockSide && paint.pixelRow(record.words.data() + i)) {
+                i += kBlockSide - 1;
+                continue;
+            }
+            paint.pixel(colour);
+        } else if (c == kWholeBlockCount) {
+            paint.wholeBlock(colour);
+        } else {
+            paint.run(c + 1, colour);
+        }
+    }
+    return paint.bottom();
 }
 
 void storeRecord(OsdBlockRecord& entry, qint32 index, quint32 words, const uchar* record) {

@@ -10,12 +10,14 @@
 
 namespace nimbrel {
 
-// Keeps the last record of every OSD block and of every captured-frame block,
-// marks what changed during a receive pass, and at its end paints the changed
-// blocks: frame blocks onto the background image (Image2), then OSD blocks
-// onto the visible image (Image1), transparent OSD pixels showing the
-// background. Widget-free: the screen canvas shows Image1 and repaints the
-// rectangle that `painted` reports.
+// Rebuilds the receiver's screen from block records. Promises to the receive
+// pass (as its BlockSink): storing a record only keeps it and marks it; all
+// painting happens once, at the end of the pass, frame blocks onto the
+// background image (Image2) first and then OSD blocks onto the visible image
+// (Image1), transparent OSD pixels showing the background. Promises to the
+// screen canvas: Image1 is always a whole 720 x 576 picture, and `painted`
+// names every rectangle of it that changed, at most once per pass. No record,
+// however malformed, writes outside the images. Widget-free.
 class OsdDecoder : public QObject, public BlockSink {
     Q_OBJECT
 
@@ -23,11 +25,13 @@ public:
     explicit OsdDecoder(QObject* parent = nullptr);
     ~OsdDecoder() override;
 
-    // BlockSink: the receive pass.
-    void beginPass() override;  // FirstDirtyBlock := 1620
+    // BlockSink. Starts a pass: the pass has marked no block dirty yet.
+    void beginPass() override;
     void storeOsdBlock(const uchar* record) override;
     void storeFrameBlock(int block, const uchar* record) override;
-    void endPass() override;  // PaintDirtyFrameBlocks, then PaintDirtyBlocks
+    // Ends a pass: the dirty frame blocks are painted, then the dirty OSD
+    // blocks over them, and `painted` reports the change.
+    void endPass() override;
 
     // Paints one block record onto `target` (Image1 or Image2). A transparent
     // whole block or rest-of-row piece is copied from Image2 into Image1
@@ -44,7 +48,8 @@ public:
     void PaintDirtyBlocks();
     // Marks every OSD block dirty and paints them all.
     void RedrawAll();
-    // Fills Image2 with BGColor; FrameCaptured := false. Image1 is not touched.
+    // The background becomes plain BGColor again and no captured frame is
+    // shown any more. Image1 is not touched.
     void ClearBackground();
 
     OsdBlockStore& OsdBlocks() { return stores_->osd; }

@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "handset/HandsetPanel.h"
 #include "handset/RemoteImage.h"
+#include "platform/Errors.h"
 #include "profiles/ConnectionProfile.h"
 #include "socket/WSocket.h"
 
@@ -154,6 +155,25 @@ TEST_F(HandsetPanelTest, OnlyTheUsersChoiceRunsTheChangeHandler) {
     EXPECT_EQ(panel->ComboBox_RemoteSelector->currentIndex(), kTf5000);
     EXPECT_EQ(saves, 1);
     EXPECT_TRUE(panel->Image_Remote_5000->isVisible());
+}
+
+// The hit test follows the selector: when the save before the change fails,
+// the error is shown and the picture follows all the same, so a click never
+// sends the key of a button pictured elsewhere.
+TEST_F(HandsetPanelTest, AFailedSaveStillShowsThePictureOfTheChosenLayout) {
+    test::FakeDialogs dialogs;
+    select(kTf5000);
+    panel->saveSettings = [] {
+        throw StoreError(QStringLiteral("Cannot write the settings file"));
+    };
+    panel->ComboBox_RemoteSelector->setFocus();
+    QTest::keyClick(panel->ComboBox_RemoteSelector, Qt::Key_Up);
+    ASSERT_EQ(panel->ComboBox_RemoteSelector->currentIndex(), kTms);
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot write the settings file")});
+    EXPECT_TRUE(panel->Image_Remote_TMS->isVisible());
+    EXPECT_FALSE(panel->Image_Remote_5000->isVisible());
+    click(kTmsFive);
+    EXPECT_EQ(keys, (std::vector<quint32>{0x00010005, 0x02010005}));
 }
 
 TEST_F(HandsetPanelTest, ClickSendsPressThenRelease) {

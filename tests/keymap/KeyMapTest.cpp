@@ -85,6 +85,28 @@ TEST_F(KeyMapFile, BadEntryStopsTheLoadWithItsText) {
     }
 }
 
+// Names are INI keys, as an INI reader gives them: one value per name, the
+// first given, whatever the case of its letters.
+TEST_F(KeyMapFile, NamesAreIniKeys) {
+    struct Case {
+        const char* file;
+        quint32 at4D;
+    };
+    const Case cases[] = {
+        {"[Keymap]\n4d=1\n4D=2\n", 1},   {"[Keymap]\n4D=1\n4d=2\n", 1},
+        {"[Keymap]\n004D=3\n4d=4\n", 4},  // other names, one index: the later one stays
+        {"[Keymap]\r\n4D=5\r\n", 5},     {"[Keymap]\n4D=6\n[Other]\n4D=1\n[KEYMAP]\n4d=7\n", 6},
+        {"[Keymap]\n4D\n4D=8\n", 8},  // a name without '=' takes the value given for it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        write(c.file);
+        map.fill(0);
+        LoadKeymap(path(), map);
+        EXPECT_EQ(map[0x4D], c.at4D);
+    }
+}
+
 TEST_F(KeyMapFile, NameAboveTheTableIsSkippedWithALogLine) {
     test::LogCapture log;
     write("[Keymap]\n100=5\n41=1\n");
