@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
@@ -303,7 +304,11 @@ void ViewController::enterFullScreen() {
     client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window_.setMinimumSize(1, 1);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    normalGeometry_ = window_.geometry();
     window_.showFullScreen();
+    // Without a window manager to act on the full-screen state (a bare X
+    // server), the window takes the screen itself.
+    if (QScreen* screen = window_.screen()) window_.setGeometry(screen->geometry());
     // The keyboard keeps operating the receiver.
     window_.Panel_Image->setFocus();
 }
@@ -316,6 +321,7 @@ void ViewController::leaveFullScreen() {
     client_->setPalette(QPalette());
     client_->setAutoFillBackground(false);
     window_.showNormal();
+    if (normalGeometry_.isValid()) window_.move(normalGeometry_.topLeft());
 }
 
 bool ViewController::eventFilter(QObject* watched, QEvent* event) {

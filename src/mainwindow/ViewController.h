@@ -96,6 +96,7 @@ private:
     std::vector<Placed> design_;
     QSize designClient_;
     QRect designPanel_;
+    QRect normalGeometry_;  // where the window was before full screen
     QTimer* noticeTimer_;
 };
 

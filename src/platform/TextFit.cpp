@@ -16,6 +16,10 @@ namespace nimbrel {
 
 namespace {
 
+// Between a control and the neighbour it moved: two texts that touch read as
+// one.
+constexpr int kGap = 4;
+
 // The text as drawn: an "&" marks the access key and takes no room, "&&"
 // shows one "&".
 QString shownText(const QString& text) {
@@ -161,7 +165,7 @@ void clearRight(QWidget* widget) {
             const QRect s = sibling->geometry();
             if (!s.intersects(r) || s.left() < r.left() || !overlapsAcross(r, s)) continue;
             std::vector<QWidget*> shifted;
-            shiftRight(sibling, r.right() + 1 - s.left(), shifted);
+            shiftRight(sibling, r.right() + 1 + kGap - s.left(), shifted);
             pending.insert(pending.end(), shifted.begin(), shifted.end());
             moved.insert(moved.end(), shifted.begin(), shifted.end());
         }
