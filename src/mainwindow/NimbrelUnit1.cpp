@@ -121,7 +121,8 @@ TForm1::TForm1(QWidget* parent)
     createMenus();
     fitControlTexts(client);
     view_ = new ViewController(*this, client);
-    // Fixed size: the client area plus the menu bar, never resized.
+    // Fixed size, the client area plus the menu bar, until the View menu
+    // zooms, fits the window or goes full screen.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(kWindowPosition);
 
