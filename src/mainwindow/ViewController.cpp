@@ -85,20 +85,28 @@ void ViewController::createMenus() {
     const auto* tms = bar->findChild<QMenu*>(QStringLiteral("Menu_TMS"));
     bar->insertMenu(tms ? tms->menuAction() : nullptr, Menu_View);
 
+    // The zoom entries (0: fit to window) and the aspect entries.
+    struct ZoomEntry {
+        const char* caption;
+        const char* name;
+        QAction* ViewController::*action;
+        int percent;
+    };
+    static constexpr ZoomEntry kZooms[] = {
+        {"Zoom 100 %", "Menu_View_Zoom100", &ViewController::Menu_View_Zoom100, 100},
+        {"Zoom 150 %", "Menu_View_Zoom150", &ViewController::Menu_View_Zoom150, 150},
+        {"Zoom 200 %", "Menu_View_Zoom200", &ViewController::Menu_View_Zoom200, 200},
+        {"Fit to window", "Menu_View_ZoomFit", &ViewController::Menu_View_ZoomFit, 0},
+    };
     auto* zooms = new QActionGroup(this);
-    Menu_View_Zoom100 =
-        checkable(Menu_View, QStringLiteral("Zoom 100 %"), "Menu_View_Zoom100", zooms);
-    Menu_View_Zoom150 =
-        checkable(Menu_View, QStringLiteral("Zoom 150 %"), "Menu_View_Zoom150", zooms);
-    Menu_View_Zoom200 =
-        checkable(Menu_View, QStringLiteral("Zoom 200 %"), "Menu_View_Zoom200", zooms);
-    Menu_View_ZoomFit =
-        checkable(Menu_View, QStringLiteral("Fit to window"), "Menu_View_ZoomFit", zooms);
+    for (const ZoomEntry& entry : kZooms) {
+        QAction* action =
+            checkable(Menu_View, QString::fromLatin1(entry.caption), entry.name, zooms);
+        this->*entry.action = action;
+        const int percent = entry.percent;
+        run(action, [this, percent] { percent == 0 ? setFitToWindow() : setZoom(percent); });
+    }
     Menu_View_Zoom100->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    run(Menu_View_Zoom100, [this] { setZoom(100); });
-    run(Menu_View_Zoom150, [this] { setZoom(150); });
-    run(Menu_View_Zoom200, [this] { setZoom(200); });
-    run(Menu_View_ZoomFit, [this] { setFitToWindow(); });
     Menu_View_ZoomIn = Menu_View->addAction(QStringLiteral("Zoom in"));
     Menu_View_ZoomIn->setObjectName(QStringLiteral("Menu_View_ZoomIn"));
     // Ctrl+= as well: on many keyboards "+" needs Shift, and Ctrl+Shift+=
@@ -113,16 +121,27 @@ void ViewController::createMenus() {
     Menu_View->addSeparator();
     QMenu* aspect = Menu_View->addMenu(QStringLiteral("Aspect"));
     aspect->setObjectName(QStringLiteral("Menu_View_Aspect"));
+    struct AspectEntry {
+        const char* caption;
+        const char* name;
+        QAction* ViewController::*action;
+        Aspect aspect;
+    };
+    static constexpr AspectEntry kAspects[] = {
+        {"Pixels 1:1", "Menu_View_AspectPixels", &ViewController::Menu_View_AspectPixels,
+         Aspect::Pixels},
+        {"4:3", "Menu_View_Aspect4To3", &ViewController::Menu_View_Aspect4To3, Aspect::FourThree},
+        {"16:9", "Menu_View_Aspect16To9", &ViewController::Menu_View_Aspect16To9,
+         Aspect::SixteenNine},
+    };
     auto* aspects = new QActionGroup(this);
-    Menu_View_AspectPixels =
-        checkable(aspect, QStringLiteral("Pixels 1:1"), "Menu_View_AspectPixels", aspects);
-    Menu_View_Aspect4To3 =
-        checkable(aspect, QStringLiteral("4:3"), "Menu_View_Aspect4To3", aspects);
-    Menu_View_Aspect16To9 =
-        checkable(aspect, QStringLiteral("16:9"), "Menu_View_Aspect16To9", aspects);
-    run(Menu_View_AspectPixels, [this] { setAspect(Aspect::Pixels); });
-    run(Menu_View_Aspect4To3, [this] { setAspect(Aspect::FourThree); });
-    run(Menu_View_Aspect16To9, [this] { setAspect(Aspect::SixteenNine); });
+    for (const AspectEntry& entry : kAspects) {
+        QAction* action =
+            checkable(aspect, QString::fromLatin1(entry.caption), entry.name, aspects);
+        this->*entry.action = action;
+        const Aspect shape = entry.aspect;
+        run(action, [this, shape] { setAspect(shape); });
+    }
 
     Menu_View->addSeparator();
     Menu_View_FullScreen =
