@@ -4,7 +4,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "osd/OsdBlock.h"
 #include "osd/OsdColor.h"
@@ -23,6 +25,16 @@ QFont statusFont() {
                      : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(kStatusPointSize);
     return font;
+}
+
+// The device pixels per image pixel when that is one whole number across
+// and down (nearest neighbour keeps the OSD's text sharp then), else 0.
+int wholeFactor(const QRect& picture, qreal ratio) {
+    const qreal across = picture.width() * ratio / kOsdWidth;
+    const qreal down = picture.height() * ratio / kOsdHeight;
+    const qreal factor = std::round(across);
+    if (factor < 1 || std::abs(across - factor) > 1e-6 || std::abs(down - factor) > 1e-6) return 0;
+    return int(factor);
 }
 
 // Division that rounds towards minus infinity, so a text wider than the
@@ -111,25 +123,58 @@ void ScreenCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect picture = pictureRect();
     const QRect area = event->rect();
-    if (picture.size() == decoder_.Image1().size()) {
+    // The device's ratio, which is the screen's or that of an image the
+    // canvas is rendered into.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const int factor = wholeFactor(picture, ratio);
+    if (picture.size() == decoder_.Image1().size() && factor == 1) {
         painter.drawImage(area.intersected(picture), decoder_.Image1(),
                           area.intersected(picture).translated(-picture.topLeft()));
+    } else if (factor > 1) {
+        paintMultiplied(painter, area.intersected(picture), picture, factor, ratio);
     } else {
         // The whole picture is drawn and the painter clips it to the
         // repainted area, so a smooth scaling samples across the edge of a
         // changed rectangle exactly as across any other pixel: no seams.
-        // The device's ratio, which is the screen's or that of an image the
-        // canvas is rendered into.
-        const qreal ratio = painter.device()->devicePixelRatioF();
-        const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-6; };
-        const bool crisp = whole(picture.width() * ratio / kOsdWidth) &&
-                           whole(picture.height() * ratio / kOsdHeight);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, !crisp);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, factor == 0);
         painter.drawImage(picture, decoder_.Image1());
     }
     // Bars where the canvas is larger than the picture.
     const QRegion bars = QRegion(area) - QRegion(picture);
     for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
+}
+
+// Each pixel of the image under `area` becomes a factor x factor square of
+// device pixels in a buffer, which is then copied unscaled: a few times
+// cheaper than the painter's own scaling, and the same pixels.
+void ScreenCanvas::paintMultiplied(QPainter& painter, const QRect& area, const QRect& picture,
+                                   int factor, qreal ratio) {
+    if (area.isEmpty()) return;
+    const QSize deviceSize = decoder_.Image1().size() * factor;
+    if (multiplied_.size() != deviceSize) multiplied_ = QImage(deviceSize, QImage::Format_RGB32);
+    multiplied_.setDevicePixelRatio(ratio);
+    // The image pixels under the area, in device pixels of the picture.
+    const QRectF device(QPointF(area.topLeft() - picture.topLeft()) * ratio,
+                        QSizeF(area.size()) * ratio);
+    const int left = std::max(0, int(std::floor(device.left())) / factor);
+    const int top = std::max(0, int(std::floor(device.top())) / factor);
+    const int right = std::min(kOsdWidth - 1, int(std::ceil(device.right())) / factor);
+    const int bottom = std::min(kOsdHeight - 1, int(std::ceil(device.bottom())) / factor);
+    const QImage& image = decoder_.Image1();
+    const size_t span = size_t(right - left + 1) * size_t(factor) * sizeof(QRgb);
+    for (int y = top; y <= bottom; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left;
+        auto* to = reinterpret_cast<QRgb*>(multiplied_.scanLine(y * factor)) + left * factor;
+        for (int x = 0; x <= right - left; ++x)
+            for (int k = 0; k < factor; ++k) *to++ = from[x];
+        const uchar* first = multiplied_.constScanLine(y * factor) + left * factor * 4;
+        for (int k = 1; k < factor; ++k)
+            std::memcpy(multiplied_.scanLine(y * factor + k) + left * factor * 4, first, span);
+    }
+    const QRect source(left * factor, top * factor, (right - left + 1) * factor,
+                       (bottom - top + 1) * factor);
+    painter.drawImage(QPointF(picture.topLeft()) + QPointF(source.topLeft()) / ratio, multiplied_,
+                      source);
 }
 
 void ScreenCanvas::mouseDoubleClickEvent(QMouseEvent* event) {

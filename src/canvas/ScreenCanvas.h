@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
 class QMouseEvent;
 class QPaintEvent;
+class QPainter;
 
 namespace nimbrel {
 
@@ -69,8 +71,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void paintMultiplied(QPainter& painter, const QRect& area, const QRect& picture, int factor,
+                         qreal ratio);
+
     OsdDecoder& decoder_;
     PictureScale scale_;
+    QImage multiplied_;  // the picture at a whole factor, device pixels
 };
 
 }  // namespace nimbrel
