@@ -183,7 +183,7 @@ void TForm1::createControls(QWidget* client) {
     Panel_DirectMode = new DirectModePanel(client);
     Panel_DirectMode->setGeometry(392, 5, 81, 25);
     connect(Panel_DirectMode, &DirectModePanel::clicked, this,
-            [this] { guarded(this, [this] { session_->Panel_DirectModeClick(); }); });
+            [this] { guarded(this, [this] { session_->toggleDirectMode(); }); });
 
     Panel_Image = new QFrame(client);
     Panel_Image->setObjectName(QStringLiteral("Panel_Image"));
@@ -379,10 +379,11 @@ void TForm1::LoadSettings() {
         const SettingsKey key;
         // A stored number outside the list selects the first profile: there
         // must always be a valid current profile while profiles exist.
-        qint32 current = readInteger(key, kCurrentConnectionProfile, 1) - 1;
+        // Counted in 64 bits: the stored number may be the smallest 32-bit one.
+        qint64 current = qint64{readInteger(key, kCurrentConnectionProfile, 1)} - 1;
         if (current < 0 || current >= ProfileCount) current = 0;
-        CurrentProfile = current;
-        ComboBox_Profile->setCurrentIndex(current);
+        CurrentProfile = static_cast<qint32>(current);
+        ComboBox_Profile->setCurrentIndex(CurrentProfile);
         if (key.ValueExists(kMinimizeToTray)) {
             minimizeToTray_ = readInteger(key, kMinimizeToTray, 0) != 0;
             File_Menu_MinimizeToTray->setChecked(minimizeToTray_);
@@ -447,7 +448,7 @@ void TForm1::Button_ConnectClick() {
     } catch (const Error&) {
         // The attempt ends before it began: back to idle, so the button is
         // never left disabled; the error is then reported as usual.
-        session_->WSocket_NimbrelSessionClosed(nullptr, 0);
+        session_->endAttempt();
         throw;
     }
     Image1->ShowStatusText(
@@ -456,9 +457,9 @@ void TForm1::Button_ConnectClick() {
     if (closed_) return;
     if (result == mrOK) {
         Panel_Image->setFocus();
-        session_->CommOpen();
+        session_->CommOpen(currentConnectionProfile());
     } else {
-        session_->WSocket_NimbrelSessionClosed(nullptr, 0);
+        session_->endAttempt();
     }
 }
 
@@ -469,7 +470,7 @@ void TForm1::CheckBox_HideOsdClick() {
 
 void TForm1::Timer1Timer() {
     if (closed_) return;
-    guarded(this, [this] { session_->Timer1Timer(); });
+    guarded(this, [this] { session_->tick(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -558,7 +559,9 @@ void TForm1::Menu_TMS_RebootClick() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Panel_Image) {
-        if (event->type() == QEvent::FocusOut) keyboard_.reset();
+        if (event->type() == QEvent::FocusOut) {
+            for (const quint32 release : keyboard_.releaseAll()) session_->SendKey(release);
+        }
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             if (handleKey(event)) return true;
         }

@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 #include "autoconnect/NimbrelUnit2.h"
 #include "mainwindow/NimbrelUnit1.h"
@@ -35,6 +37,14 @@ Options parseOptions(const QApplication& app) {
                                                   "(default 3000)."),
                                    QStringLiteral("ms"), QStringLiteral("3000"));
     parser.addOptions({connect, grab, delay});
+    // An option the program does not know ends it with the usage and code 2:
+    // code 1 is kept for "no connection profile".
+    if (!parser.parse(app.arguments())) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()),
+                     qPrintable(parser.helpText()));
+        std::exit(2);
+    }
+    // The parser's own options (--help, --help-all) as Qt handles them.
     parser.process(app);
     Options options;
     options.connect = parser.isSet(connect) || parser.isSet(grab);
