@@ -40,6 +40,7 @@ private:
     void FormClose();
     void InitListView();
     void fillRows();
+    void fitRows();
     void updateRow(int row, bool repaintNow);
     void Timer1Timer();
     void showFailure(const QString& text);

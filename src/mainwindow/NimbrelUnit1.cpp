@@ -24,10 +24,12 @@
 #include "keymap/NumberPaste.h"
 #include "mainwindow/DirectModePanel.h"
 #include "mainwindow/TrafficPanel.h"
+#include "mainwindow/ViewController.h"
 #include "osd/OsdDecoder.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/TextFit.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
@@ -117,7 +119,10 @@ TForm1::TForm1(QWidget* parent)
     setCentralWidget(client);
     createControls(client);
     createMenus();
-    // Fixed size: the client area plus the menu bar, never resized.
+    fitControlTexts(client);
+    view_ = new ViewController(*this, client);
+    // Fixed size, the client area plus the menu bar, until the View menu
+    // zooms, fits the window or goes full screen.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(kWindowPosition);
 
@@ -205,6 +210,24 @@ void TForm1::createControls(QWidget* client) {
     Panel_NetworkRcv =
         new TrafficPanel(QStringLiteral("Panel_NetworkRcv"), QStringLiteral("Rcv=0B"), client);
     Panel_NetworkRcv->setGeometry(8, 649, 90, 25);
+}
+
+// The design's places assume Tahoma; other desktops' fonts are wider. Sized
+// for the captions shown later too: "Disconnect", and the traffic counts at
+// their widest.
+void TForm1::fitControlTexts(QWidget* client) {
+    std::vector<LaterText> later{{Button_Connect, QStringLiteral("Disconnect")}};
+    for (TrafficPanel* panel : {Panel_NetworkXmt, Panel_NetworkRcv}) {
+        const QString prefix = panel->text().section(u'=', 0, 0) + u'=';
+        for (const char* count : {"1023 bytes", "1023.99 KB", "1023.99 MB", "1023.99 GB"})
+            later.push_back({panel, prefix + QLatin1String(count)});
+    }
+    fitTexts(client, later);
+    // Profile names are the user's and the list's place is fixed: a name
+    // too long for it is shown whole as the list's tooltip.
+    connect(ComboBox_Profile, &QComboBox::currentTextChanged, this, [this](const QString& name) {
+        ComboBox_Profile->setToolTip(showsWhole(ComboBox_Profile, name) ? QString() : name);
+    });
 }
 
 void TForm1::createMenus() {
@@ -308,6 +331,7 @@ void TForm1::FormShow() {
     guarded(this, [this] {
         LoadSettings();
         if (exitRequest_) return;
+        view_->loadSettings();
         LoadKeymap();
         decoder_->ClearBackground();
         Image1->ShowStatusText(QStringLiteral("Disconnected"), Session::kRed);

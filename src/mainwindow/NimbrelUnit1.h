@@ -27,6 +27,7 @@ class Session;
 class TForm2;
 class TForm3;
 class TrafficPanel;
+class ViewController;
 
 // The main window: the screen picture, the handset, the connection controls,
 // the menus and the traffic panels. It owns the session (with both sockets)
@@ -76,6 +77,7 @@ public:
     Session& session() { return *session_; }
     OsdDecoder& decoder() { return *decoder_; }
     HandsetPanel& handset() { return *handset_; }
+    ViewController& view() { return *view_; }
 
     // Entry i: what the key with virtual-key code i sends (see KeyMap.h).
     KeyMapTable KeyMap{};
@@ -114,6 +116,7 @@ protected:
 private:
     void createControls(QWidget* client);
     void createMenus();
+    void fitControlTexts(QWidget* client);
     void wireSession();
     void showTraffic();
     void applyHideOsdSetting(bool hide);
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<OsdDecoder> decoder_;
     std::unique_ptr<Session> session_;
     HandsetPanel* handset_ = nullptr;
+    ViewController* view_ = nullptr;
     TForm2* Form2_ = nullptr;
     TForm3* Form3_ = nullptr;
     KeyboardOperation keyboard_{KeyMap};
