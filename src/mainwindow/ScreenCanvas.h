@@ -23,6 +23,8 @@ public:
     // the picture, its top edge on the middle line (288). It stays until
     // blocks are painted over it.
     void ShowStatusText(const QString& text, quint32 colour);
+    // The last status text put on the picture.
+    const QString& statusText() const { return statusText_; }
 
     // Fills the whole picture with the palette's button-face colour.
     void ClearScreen();
@@ -32,6 +34,7 @@ protected:
 
 private:
     OsdDecoder& decoder_;
+    QString statusText_;
 };
 
 }  // namespace nimbrel
