@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "session/OsdDecoder.h"
+#include "osd/OsdDecoder.h"
 
 namespace nimbrel {
 namespace {

@@ -23,8 +23,8 @@
 #include <ctime>
 #include <vector>
 
+#include "osd/OsdDecoder.h"
 #include "profiles/ConnectionProfile.h"
-#include "session/OsdDecoder.h"
 #include "session/Session.h"
 #include "sim/OsdRenderer.h"
 #include "sim/ReceiverModel.h"

@@ -6,6 +6,7 @@ nimbrel_packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
+    dosfstools fusefat
     desktop-file-utils appstream dpkg-dev file
 )
 

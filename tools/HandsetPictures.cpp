@@ -6,7 +6,7 @@
 #include <QImageWriter>
 #include <cstdio>
 
-#include "mainwindow/RemoteImagePainter.h"
+#include "handset/RemoteImagePainter.h"
 
 namespace {
 

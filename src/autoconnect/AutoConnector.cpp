@@ -1,9 +1,11 @@
 #include "autoconnect/AutoConnector.h"
 
+#include <QHostAddress>
+
 #include <algorithm>
 
 #include "platform/Clock.h"
-#include "socket/WriteLog.h"
+#include "platform/WriteLog.h"
 
 namespace nimbrel {
 
@@ -54,7 +56,7 @@ void AutoConnector::FormShow(const tConnectionProfile& profile) {
     running_ = true;
 }
 
-void AutoConnector::Timer1Timer() {
+void AutoConnector::step() {
     if (!running_) return;
     if (ConnectState != LoggedState) {
         WriteLog(connectStateText(ConnectState));
@@ -234,6 +236,25 @@ void AutoConnector::WSocket_XMTDataAvailable(TWSocket* /*sender*/, quint16 errCo
     std::array<char, corvix::kMaxReplyRead> buffer{};
     const qint32 received = WSocket_XMT->Receive(buffer.data(), corvix::kMaxReplyRead);
     if (received <= 0) return;
+    if (WSocket_XMT->Proto() == QLatin1String("udp")) {
+        // The socket offers one datagram at a time: what is left of a long
+        // one is dropped here, so it can never hide the next reply behind it.
+        if (const qint32 rest = WSocket_XMT->RcvdCount(); rest > 0) {
+            QByteArray discard(rest, Qt::Uninitialized);
+            WSocket_XMT->Receive(discard.data(), rest);
+        }
+        // Only the transmitter answers; anyone else on the network could
+        // otherwise fake the receiver's power state.
+        const QHostAddress from = WSocket_XMT->lastDatagramSender();
+        const quint16 fromPort = WSocket_XMT->lastDatagramSenderPort();
+        if (!from.isEqual(QHostAddress(WSocket_XMT->Addr()), QHostAddress::ConvertV4MappedToIPv4) ||
+            QString::number(fromPort) != WSocket_XMT->Port()) {
+            WriteLog(QStringLiteral("WSocket_XMTDataAvailable: datagram from %1:%2 is not the "
+                                    "transmitter's, dropped")
+                         .arg(from.toString(), QString::number(fromPort)));
+            return;
+        }
+    }
     const QByteArrayView reply(buffer.data(), received);
     const ReplyMatch match = matchStatusReply(reply, ExpectedSequence);
     switch (match) {

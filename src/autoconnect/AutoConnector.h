@@ -25,11 +25,14 @@ inline constexpr int kCorvixRow = 0;
 inline constexpr int kToppyRow = 1;
 inline constexpr int kNimbrelRow = 2;
 
-// The auto-connect sequence without its window: makes sure the receiver is on
-// (through the Corvix transmitter when the profile uses it) and that its
-// service accepts a TCP connection. Driven by Timer1Timer every 200 ms and by
-// the transmitter's replies; reads every time from Clock. The window owns one
-// instance for the program's life and shows what it reports.
+// Brings the receiver of one profile to where its service accepts a TCP
+// connection: switches it on through the Corvix transmitter when the profile
+// uses one, then probes the service. Promises to its window: step() never
+// blocks and does one state's work; time comes only from Clock; a run that
+// succeeds or fails ends with exactly one finished() (a failure with its one
+// failureMessage() first), and a run closed by the user ends silently. The
+// window owns one instance for the program's life and calls step() from its
+// Timer1 every 200 ms.
 class AutoConnector : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +49,7 @@ public:
     // that is not hexadecimal throws ConversionError out of here after the
     // state change and before anything is sent, so the attempt then times out
     // like an unanswered one; the window's handler edge reports the error.
-    void Timer1Timer();
+    void step();
 
     // The window is being closed by the user: unless the run has succeeded,
     // stop, close the socket and end with Abort, without a message box.

@@ -3,7 +3,7 @@
 #include "platform/HexText.h"
 
 #include "platform/Errors.h"
-#include "socket/WriteLog.h"
+#include "platform/WriteLog.h"
 
 namespace nimbrel {
 

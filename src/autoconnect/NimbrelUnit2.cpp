@@ -105,7 +105,7 @@ void TForm2::updateRow(int row, bool repaintNow) {
 }
 
 void TForm2::Timer1Timer() {
-    guarded(this, [this] { core_.Timer1Timer(); });
+    guarded(this, [this] { core_.step(); });
 }
 
 void TForm2::showFailure(const QString& text) {

@@ -3,8 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-#include "mainwindow/HandsetTable.h"
-#include "mainwindow/Screenshot.h"
+#include "canvas/Screenshot.h"
+#include "handset/HandsetTable.h"
 
 namespace nimbrel {
 

@@ -16,23 +16,24 @@
 #include <QTimer>
 
 #include "autoconnect/NimbrelUnit2.h"
-#include "mainwindow/BackgroundColor.h"
+#include "canvas/BackgroundColor.h"
+#include "canvas/ScreenCanvas.h"
+#include "canvas/Screenshot.h"
+#include "handset/HandsetPanel.h"
+#include "keymap/NumberPaste.h"
 #include "mainwindow/DirectModePanel.h"
-#include "mainwindow/HandsetPanel.h"
-#include "mainwindow/NumberPaste.h"
-#include "mainwindow/ScreenCanvas.h"
-#include "mainwindow/Screenshot.h"
 #include "mainwindow/TrafficPanel.h"
+#include "osd/OsdDecoder.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/SettingsStore.h"
-#include "session/OsdDecoder.h"
 #include "session/Session.h"
-#include "socket/WriteLog.h"
 
 // Resources of a static library are registered by hand, from outside any
 // namespace.
@@ -55,8 +56,7 @@ const QString kReconnectAutomatically = QStringLiteral("ReconnectAutomatically")
 
 constexpr QSize kClientSize(991, 788);
 constexpr QPoint kWindowPosition(416, 0);
-constexpr quint32 kRed = 0x0000FF;  // 0x00BBGGRR
-constexpr quint32 kBlack = 0;
+constexpr quint32 kBlack = 0;  // 0x00BBGGRR, as Session::kRed
 
 // A stored value of the wrong type (text where a number belongs) is taken as
 // absent, with a line in the log: one bad value must not keep the window
@@ -118,7 +118,7 @@ TForm1::TForm1(QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(kWindowPosition);
 
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (systemTrayAvailable()) {
         TrayIcon1 = new QSystemTrayIcon(this);
         TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
         TrayIcon1->setToolTip(QStringLiteral("Nimbrel"));
@@ -319,13 +319,15 @@ void TForm1::FormShow() {
         if (exitRequest_) return;
         LoadKeymap();
         decoder_->ClearBackground();
-        if (TrayIcon1) {
-            TrayIcon1->setIcon(windowIcon());
-            TrayIcon1->show();
-        }
-        Image1->ShowStatusText(QStringLiteral("Disconnected"), kRed);
+        Image1->ShowStatusText(QStringLiteral("Disconnected"), Session::kRed);
         session_->setDirectMode(false);
     });
+    // Whatever stopped the steps above: with "Minimize To Tray" on, the tray
+    // icon is the only way back to a minimised window.
+    if (TrayIcon1 && !exitRequest_) {
+        TrayIcon1->setIcon(windowIcon());
+        TrayIcon1->show();
+    }
 }
 
 void TForm1::LoadSettings() {
@@ -511,7 +513,8 @@ void TForm1::stopReconnecting(const QString& why) {
     const bool wasWaiting = reconnect_.waiting();
     reconnect_.stop();
     WriteLog(QStringLiteral("Reconnect: stopped (%1)").arg(why));
-    if (wasWaiting && !closed_) Image1->ShowStatusText(QStringLiteral("Disconnected"), kRed);
+    if (wasWaiting && !closed_)
+        Image1->ShowStatusText(QStringLiteral("Disconnected"), Session::kRed);
 }
 
 void TForm1::setReconnectAllowed(bool allowed) {
@@ -551,17 +554,19 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::FormResize() {
-    // Without a system tray a hidden window could never come back: then the
-    // window only minimises.
-    if (minimizeToTray_ && isMinimized() && TrayIcon1) {
+    // Without a tray icon to click a hidden window could never come back: then
+    // the window only minimises.
+    if (minimizeToTray_ && isMinimized() && TrayIcon1 && TrayIcon1->isVisible() &&
+        systemTrayAvailable()) {
         QTimer::singleShot(0, this, [this] { hide(); });
     }
 }
 
 void TForm1::Menu_File_ConnectionProfilesClick() {
     if (Form3_) Dialogs::instance().execModal(*Form3_);
-    SaveSettings();
-    UpdateConnectionProfileListbox();
+    // The window may have deleted profiles: the drop-down list follows the
+    // list even when the save fails, so Connect never uses a deleted slot.
+    saveThenShow([this] { SaveSettings(); }, [this] { UpdateConnectionProfileListbox(); });
 }
 
 void TForm1::File_Menu_MinimizeToTrayClick() {
@@ -573,6 +578,18 @@ void TForm1::File_Menu_MinimizeToTrayClick() {
 
 void TForm1::Menu_File_ExitClick() {
     close();
+}
+
+namespace {
+std::optional<bool> systemTrayForTest;
+}  // namespace
+
+void TForm1::setSystemTrayForTest(std::optional<bool> available) {
+    systemTrayForTest = available;
+}
+
+bool TForm1::systemTrayAvailable() {
+    return systemTrayForTest.value_or(QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void TForm1::TrayIcon1Click() {

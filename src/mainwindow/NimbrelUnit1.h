@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "mainwindow/KeyMap.h"
-#include "mainwindow/KeyMapKeyboard.h"
+#include "keymap/KeyMap.h"
+#include "keymap/KeyMapKeyboard.h"
 #include "mainwindow/Reconnector.h"
 
 class QAction;
@@ -67,6 +67,8 @@ public:
     void File_Menu_MinimizeToTrayClick();
     void Menu_File_ExitClick();
     void TrayIcon1Click();
+    // Whether the desktop has a system tray; tests set it (nullopt: ask Qt).
+    static void setSystemTrayForTest(std::optional<bool> available);
     void Menu_Edit_PasteNumbersClick();
     void Menu_TMS_CaptureFrameClick();
     void Menu_TMS_ClearFrameClick();
@@ -127,6 +129,7 @@ private:
     void sessionEnded();
     void reconnectTick();
     void stopReconnecting(const QString& why);
+    static bool systemTrayAvailable();
 
     std::unique_ptr<OsdDecoder> decoder_;
     std::unique_ptr<Session> session_;

@@ -5,16 +5,16 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "mainwindow/HandsetMouse.h"
-#include "mainwindow/HandsetPanel.h"
+#include "canvas/Screenshot.h"
+#include "handset/HandsetMouse.h"
+#include "handset/HandsetPanel.h"
 #include "mainwindow/NimbrelUnit1.h"
-#include "mainwindow/Screenshot.h"
+#include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
+#include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
-#include "session/OsdDecoder.h"
 #include "session/Session.h"
-#include "socket/WriteLog.h"
 
 namespace nimbrel {
 

@@ -12,11 +12,11 @@
 #include "mainwindow/ScriptRun.h"
 #include "platform/AppPaths.h"
 #include "platform/Errors.h"
+#include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
 #include "profiles/ProfileStore.h"
 #include "session/Session.h"
-#include "socket/WriteLog.h"
 
 namespace {
 

@@ -33,4 +33,19 @@ public:
     using Error::Error;
 };
 
+// Runs `save`, then `show` whether or not `save` failed, and only then lets a
+// failure of `save` go on to be reported: a handler that saves and then
+// changes what the user sees leaves the window in step with its state either
+// way.
+template <class Save, class Show>
+void saveThenShow(Save&& save, Show&& show) {
+    try {
+        save();
+    } catch (...) {
+        show();
+        throw;
+    }
+    show();
+}
+
 }  // namespace nimbrel

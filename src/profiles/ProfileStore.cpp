@@ -2,19 +2,20 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/AppPaths.h"
 #include "platform/Errors.h"
+#include "platform/WriteLog.h"
 #include "profiles/MacAddress.h"
+#include "profiles/PlainIni.h"
 #include "profiles/ProfileFields.h"
-#include "profiles/SettingsFile.h"
 #include "profiles/SettingsStore.h"
-#include "socket/WriteLog.h"
+#include "profiles/WholeFile.h"
 
 namespace nimbrel {
 
@@ -70,6 +71,7 @@ constexpr char UseToppyMacKey[] = "UseToppyMAC";
 constexpr char ToppyMacKey[] = "ToppyMAC";
 constexpr char PingIpKey[] = "CorvixPingIP";
 constexpr char PingMacKey[] = "CorvixPingMAC";
+constexpr char PwdHashKey[] = "PwdHash";
 
 QString key(const char* name) {
     return QString::fromLatin1(name);
@@ -104,29 +106,86 @@ private:
     QString prefix_;
 };
 
+// The profiles INI file in the plain layout (see PlainIni), opened for one
+// operation. Changes are kept aside and applied, at commit, to the file as it
+// is then, which replaces the file as a whole (see WholeFile).
+class IniFile {
+public:
+    IniFile() : path_(ProfilesIniPath()) {
+        QFile file(path_);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly)) {
+                throw FileError(QStringLiteral("Cannot read the file \"%1\"").arg(path_));
+            }
+            ini_ = PlainIni::fromBytes(file.readAll());
+        }
+        if (ini_.hasOddLines()) {
+            WriteLog(QStringLiteral("%1 is malformed; unreadable lines are ignored").arg(path_));
+        }
+    }
+
+    const PlainIni& ini() const { return ini_; }
+    // A line break would end the value early and turn its rest into a line of
+    // its own; refused before anything is written.
+    void setValue(const QString& section, const QString& name, const QString& value) {
+        if (!PlainIni::canHold(value)) {
+            throw FileError(
+                QStringLiteral("%1: [%2] %3 holds a line break, which the file cannot hold")
+                    .arg(path_, section, name));
+        }
+        ini_.setValue(section, name, value);
+        changes_.push_back([=](PlainIni& ini) { ini.setValue(section, name, value); });
+    }
+    void removeSection(const QString& section) {
+        ini_.removeSection(section);
+        changes_.push_back([=](PlainIni& ini) { ini.removeSection(section); });
+    }
+
+    // Throws FileError when the file cannot be written; it is then as it was.
+    void commit() {
+        if (changes_.empty()) return;
+        PlainIni current;
+        QFile file(path_);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly)) throw cannotWrite();
+            current = PlainIni::fromBytes(file.readAll());
+        }
+        for (const auto& change : changes_) change(current);
+        if (!replaceFileVerified(path_, current.toBytes())) throw cannotWrite();
+        changes_.clear();
+    }
+
+private:
+    FileError cannotWrite() const {
+        return FileError(QStringLiteral("Cannot write the file \"%1\"").arg(path_));
+    }
+
+    QString path_;
+    PlainIni ini_;
+    std::vector<std::function<void(PlainIni&)>> changes_;
+};
+
 // Profile keys in the INI file: section "ConnectionProfile_NN". Never fails on
 // what it reads: a missing or malformed value takes its default.
 class IniProfile {
 public:
-    IniProfile(SettingsFile& ini, int index) : ini_(ini), section_(ProfileSectionName(index)) {}
+    IniProfile(IniFile& file, int index) : file_(file), section_(ProfileSectionName(index)) {}
 
     static WhenMissing rule(const FieldKey& f) { return f.ini; }
-    bool has(const QString& k) const { return ini_.contains(path(k)); }
+    bool has(const QString& k) const { return file_.ini().value(section_, k).has_value(); }
     QString text(const QString& k) const {
-        const QVariant value = ini_.value(path(k));
-        // An unquoted comma makes QSettings split the text; put it back.
-        if (value.typeId() == QMetaType::QStringList) {
-            return value.toStringList().join(QStringLiteral(", "));
-        }
-        return value.toString();
+        return file_.ini().value(section_, k).value_or(QString());
     }
     qint32 number(const QString& k, const FieldKey& f) const {
         const QString value = text(k);
         bool ok = false;
         const qint32 n = value.toInt(&ok, 10);
         if (ok) return n;
-        WriteLog(QStringLiteral("%1: [%2] %3=\"%4\" is not a number, %5 is used")
-                     .arg(ProfilesIniPath(), section_, k, value)
+        // PwdHash is all a peer needs to log in: named, never shown.
+        const QString what =
+            k == QLatin1String(PwdHashKey) ? k : QStringLiteral("%1=\"%2\"").arg(k, value);
+        WriteLog(QStringLiteral("%1: [%2] %3 is not a number, %4 is used")
+                     .arg(ProfilesIniPath(), section_, what)
                      .arg(f.number));
         return f.number;
     }
@@ -138,15 +197,13 @@ public:
     static QString defaultText(const FieldKey& f) { return QString::fromLatin1(f.iniText); }
     static QString missingLegacyMac() { return QString::fromLatin1(ZeroMac); }
 
-    void writeText(const QString& k, const QString& value) { ini_.setValue(path(k), value); }
+    void writeText(const QString& k, const QString& value) { file_.setValue(section_, k, value); }
     void writeNumber(const QString& k, qint32 value) {
-        ini_.setValue(path(k), QString::number(value));
+        file_.setValue(section_, k, QString::number(value));
     }
 
 private:
-    QString path(const QString& k) const { return section_ + QLatin1Char('/') + k; }
-
-    SettingsFile& ini_;
+    IniFile& file_;
     QString section_;
 };
 
@@ -207,28 +264,8 @@ void writeFields(Sink& sink, const P& profile) {
 
 // ---- Opening and writing the INI file ------------------------------------
 
-std::unique_ptr<SettingsFile> openIni() {
-    const QString path = ProfilesIniPath();
-    const QFileInfo file(path);
-    if (file.exists() && !file.isReadable()) {
-        throw FileError(QStringLiteral("Cannot read the file \"%1\"").arg(path));
-    }
-    auto ini = std::make_unique<SettingsFile>(
-        [path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); });
-    if (ini->malformed()) {
-        WriteLog(QStringLiteral("%1 is malformed; unreadable lines are ignored").arg(path));
-    }
-    return ini;
-}
-
-void commitIni(SettingsFile& ini) {
-    if (!ini.commit()) {
-        throw FileError(QStringLiteral("Cannot write the file \"%1\"").arg(ini.fileName()));
-    }
-}
-
-bool readFromIni(SettingsFile& ini, int index, P& profile) {
-    if (!ini.hasGroup(ProfileSectionName(index))) return false;
+bool readFromIni(IniFile& ini, int index, P& profile) {
+    if (!ini.ini().hasSection(ProfileSectionName(index))) return false;
     readFields(IniProfile(ini, index), profile);
     return true;
 }
@@ -241,12 +278,12 @@ bool readFromStore(SettingsKey& settings, int index, P& profile) {
 }
 
 void writeListToIni() {
-    auto ini = openIni();
+    IniFile ini;
     for (int i = 0; i < ProfileCount; ++i) {
-        IniProfile sink(*ini, i);
+        IniProfile sink(ini, i);
         writeFields(sink, ConnectionProfiles[static_cast<size_t>(i)]);
     }
-    commitIni(*ini);
+    ini.commit();
 }
 
 void writeListToStore() {
@@ -277,8 +314,8 @@ bool LoadConnectionProfile(int index, tConnectionProfile& profile) {
     // as it was instead of half old, half new.
     P read = profile;
     if (ProfilesIniExists()) {
-        const auto ini = openIni();
-        if (!readFromIni(*ini, index, read)) return false;
+        IniFile ini;
+        if (!readFromIni(ini, index, read)) return false;
     } else {
         SettingsKey settings;
         if (!readFromStore(settings, index, read)) return false;
@@ -299,8 +336,8 @@ std::vector<tConnectionProfile> ReadStoredProfiles(int limit) {
     // One snapshot of the file for the whole list, read as one profile after
     // the other would read it.
     if (ProfilesIniExists()) {
-        const auto ini = openIni();
-        readAll([&ini](int i, P& p) { return readFromIni(*ini, i, p); });
+        IniFile ini;
+        readAll([&ini](int i, P& p) { return readFromIni(ini, i, p); });
     } else {
         SettingsKey settings;
         readAll([&settings](int i, P& p) { return readFromStore(settings, i, p); });
@@ -310,10 +347,10 @@ std::vector<tConnectionProfile> ReadStoredProfiles(int limit) {
 
 void SaveConnectionProfile(int index, const tConnectionProfile& profile) {
     if (ProfilesIniExists()) {
-        auto ini = openIni();
-        IniProfile sink(*ini, index);
+        IniFile ini;
+        IniProfile sink(ini, index);
         writeFields(sink, profile);
-        commitIni(*ini);
+        ini.commit();
     } else {
         SettingsKey settings;
         StoreProfile sink(settings, index);
@@ -324,11 +361,11 @@ void SaveConnectionProfile(int index, const tConnectionProfile& profile) {
 
 void DeleteConnectionProfile(int index) {
     if (ProfilesIniExists()) {
-        auto ini = openIni();
+        IniFile ini;
         const QString section = ProfileSectionName(index);
-        if (!ini->hasGroup(section)) return;
-        ini->remove(section);
-        commitIni(*ini);
+        if (!ini.ini().hasSection(section)) return;
+        ini.removeSection(section);
+        ini.commit();
     } else {
         SettingsKey settings;
         StoreProfile profile(settings, index);

@@ -7,9 +7,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+
+#include "profiles/WholeFile.h"
+#include "platform/WriteLog.h"
 
 namespace nimbrel {
 
@@ -58,16 +60,6 @@ void advanceModifiedTime(const QString& path, const Stamp& before) {
     times[1].tv_sec = static_cast<time_t>(ms / 1000);
     times[1].tv_nsec = static_cast<long>((ms % 1000) * 1'000'000);
     ::utimensat(AT_FDCWD, nativeName(path).constData(), times, 0);
-}
-
-// The file a write replaces. A settings file kept as a symbolic link (as
-// dotfile managers keep them) is written where the link points, as QSettings
-// itself would write it; renaming over the link would cut it off and leave
-// the linked file with the old values.
-QString writeTarget(const QString& path) {
-    QFileInfo info(path);
-    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops) info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? path : info.filePath();
 }
 
 // Removes the staging files whatever happens.
@@ -143,50 +135,72 @@ bool SettingsFile::commit() {
     const QFileInfo target(writeTarget(path_));
     if (!QDir().mkpath(target.absolutePath())) return false;
 
-    StagingFiles staging;
-    {
-        // Created 0600, and QSettings keeps an existing file's mode.
-        QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                            QStringLiteral(".XXXXXX"));
-        file.setAutoRemove(false);
-        if (!file.open()) return false;
-        staging.written = file.fileName();
+    // A second round only when entries this object never touched did not come
+    // back as they were (a hand-edited or fuzzed line QSettings cannot write
+    // again): they are dropped with a log line, so that one odd line never
+    // stops the save of the values the program owns.
+    for (int round = 0; round < 2; ++round) {
+        StagingFiles staging;
+        staging.written = createStagingFile(target);
+        if (staging.written.isEmpty()) return false;
+        {
+            QSettings writer(staging.written, format_);
+            for (const auto& [key, value] : merged) writer.setValue(key, value);
+            writer.sync();
+            if (writer.status() != QSettings::NoError) return false;
+        }
+        // Read back under a name no QSettings has seen, so that the bytes on
+        // disk are parsed, not the cache of what was meant to be written.
         staging.check = staging.written + QStringLiteral(".check");
-    }
-    {
-        QSettings writer(staging.written, format_);
-        for (const auto& [key, value] : merged) writer.setValue(key, value);
-        writer.sync();
-        if (writer.status() != QSettings::NoError) return false;
-    }
-    // Read back under a name no QSettings has seen, so that the bytes on disk
-    // are parsed, not the cache of what was meant to be written.
-    if (::link(nativeName(staging.written).constData(), nativeName(staging.check).constData()) !=
-        0) {
-        return false;
-    }
-    {
-        QSettings check(staging.check, format_);
-        const Values written = readAll(check);
-        if (check.status() != QSettings::NoError || written.size() != merged.size()) return false;
-        for (const auto& [key, value] : merged) {
-            const auto it = written.find(key);
-            if (it == written.end() || comparable(it->second) != comparable(value)) return false;
+        if (std::rename(nativeName(staging.written).constData(),
+                        nativeName(staging.check).constData()) != 0) {
+            return false;
+        }
+        staging.written.clear();
+        QStringList lost;
+        {
+            QSettings check(staging.check, format_);
+            const Values written = readAll(check);
+            if (check.status() != QSettings::NoError) return false;
+            for (const auto& [key, value] : merged) {
+                const auto it = written.find(key);
+                if (it == written.end() || comparable(it->second) != comparable(value)) {
+                    lost.push_back(key);
+                }
+            }
+            bool extra = false;
+            for (const auto& entry : written) extra = extra || merged.count(entry.first) == 0;
+            if (lost.isEmpty() && !extra) {
+                makeOwnerOnly(staging.check);
+                const Stamp before = stampOf(path_);
+                if (std::rename(nativeName(staging.check).constData(),
+                                nativeName(target.filePath()).constData()) != 0) {
+                    return false;
+                }
+                staging.check.clear();
+                advanceModifiedTime(path_, before);
+                values_ = std::move(merged);
+                changes_.clear();
+                return true;
+            }
+        }
+        if (round > 0) return false;
+        for (const QString& key : lost) {
+            if (owns(key)) return false;
+            WriteLog(QStringLiteral("%1: the entry \"%2\" cannot be written back as it stands "
+                                    "and is dropped")
+                         .arg(path_, key));
+            merged.erase(key);
         }
     }
-    if (::chmod(nativeName(staging.written).constData(), 0600) != 0) return false;
+    return false;
+}
 
-    const Stamp before = stampOf(path_);
-    if (std::rename(nativeName(staging.written).constData(),
-                    nativeName(target.filePath()).constData()) != 0) {
-        return false;
+bool SettingsFile::owns(const QString& key) const {
+    for (const Change& change : changes_) {
+        if (key == change.key || key.startsWith(change.key + QLatin1Char('/'))) return true;
     }
-    staging.written.clear();
-    advanceModifiedTime(path_, before);
-
-    values_ = std::move(merged);
-    changes_.clear();
-    return true;
+    return false;
 }
 
 }  // namespace nimbrel

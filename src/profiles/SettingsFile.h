@@ -15,14 +15,14 @@ namespace nimbrel {
 // read through QSettings, whose changes are kept aside and written by
 // replacing the file as a whole.
 //
-// Both files hold PwdHash, which is all a peer needs to log in, so the file
-// written is readable by its owner only (0600) whatever its mode was before.
-// QSettings alone cannot be trusted with the write: on a full disk its
+// The file written is readable by its owner only (see makeOwnerOnly), whatever
+// its mode was before. QSettings alone cannot be trusted with the write: on a full disk its
 // QSaveFile (Qt 6.4) ignores the error of the last flush and renames a cut-off
 // file over the good one. So QSettings writes a staging copy beside the file,
 // the copy is read back under another name and compared value by value, and
 // only a complete copy is renamed over the file. A crash or a full disk leaves
-// the old file as it was.
+// the old file as it was. An entry this object never touched that does not
+// come back as it was is dropped with a log line instead of failing the save.
 class SettingsFile {
 public:
     using Opener = std::function<std::unique_ptr<QSettings>()>;
@@ -57,6 +57,8 @@ private:
     };
 
     static Values readAll(QSettings& settings);
+    // The key was set or removed through this object.
+    bool owns(const QString& key) const;
     static void apply(Values& values, const Change& change);
 
     Opener open_;

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "platform/Errors.h"
+#include "platform/WriteLog.h"
 #include "profiles/SettingsFile.h"
-#include "socket/WriteLog.h"
 
 namespace nimbrel {
 

@@ -5,8 +5,8 @@
 #include <exception>
 
 #include "platform/Clock.h"
+#include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
-#include "socket/WriteLog.h"
 
 namespace nimbrel {
 
@@ -75,8 +75,7 @@ void Session::CommOpen() {
         // The socket refused at once (an address it cannot use): say why in
         // the log and return the window to idle.
         WriteLog(QStringLiteral("CommOpen: cannot connect to %1:%2")
-                     .arg(profile.ToppyIP)
-                     .arg(profile.ToppyPort));
+                     .arg(profile.ToppyIP, QString::number(profile.ToppyPort)));
         WSocket_NimbrelSessionClosed(nimbrel_.get(), 0);
     }
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "socket/WriteLog.h"
+#include "platform/WriteLog.h"
 
 namespace nimbrel {
 
@@ -67,10 +67,21 @@ struct TWSocket::Impl {
     // there is reported afterwards, never from inside Close.
     bool inClose = false;
     quint64 badRecordLength = 0;
+    // The peer ended the connection; what the transport still holds is being
+    // handed out before the ended notification.
+    bool peerEnded = false;
+    // Bytes handed out by Receive so far, to tell whether the owner took any.
+    quint64 taken = 0;
+    // The sender of the last datagram read.
+    QHostAddress datagramSender;
+    quint16 datagramSenderPort = 0;
 
     bool isTcp() const { return proto == QLatin1String("tcp"); }
     QString ident() const {
-        return QStringLiteral("%1%2 %3:%4").arg(proto).arg(instance).arg(addr).arg(port);
+        // One multi-argument arg: an address may hold "%1" itself (an IPv6
+        // zone such as fe80::1%1), which a chained arg would fill in.
+        return QStringLiteral("%1%2 %3:%4")
+            .arg(proto, QString::number(instance), addr, QString::number(port));
     }
 };
 
@@ -143,6 +154,7 @@ void TWSocket::setProto(const QString& proto) {
 void TWSocket::dropTransport() {
     ++d->generation;
     d->readScheduled = false;
+    d->peerEnded = false;
     if (!d->transport) return;
     d->transport->disconnect(this);
     d->transport->abort();
@@ -157,6 +169,9 @@ void TWSocket::createTransport() {
         d->transport = std::make_unique<QUdpSocket>();
     } else if (d->isTcp()) {
         d->transport = std::make_unique<QTcpSocket>();
+        // Unlimited, Qt would take everything the kernel receives into memory
+        // and TCP flow control would never slow a peer faster than we are.
+        d->transport->setReadBufferSize(kTransportBufSize);
         connect(d->transport.get(), &QAbstractSocket::connected, this, [this] {
             CallbackScope scope(this, d->callbackDepth);
             onConnected();
@@ -267,7 +282,7 @@ void TWSocket::Close() {
 }
 
 qint32 TWSocket::Send(const void* data, qint32 length) {
-    WriteLog(QStringLiteral("send %1: %2 Bytes").arg(d->ident()).arg(length));
+    WriteLog(QStringLiteral("send %1: %2 Bytes").arg(d->ident(), QString::number(length)));
     if (!d->transport || d->state != TWSocketState::wsConnected || length <= 0 || !data) return 0;
     qint64 sent = 0;
     if (d->isTcp()) {
@@ -284,7 +299,8 @@ qint32 TWSocket::Send(const void* data, qint32 length) {
 
 qint32 TWSocket::Receive(void* buffer, qint32 maxLength) {
     if (!d->transport || d->state != TWSocketState::wsConnected) return 0;
-    WriteLog(QStringLiteral("receive %1: max %2 Bytes").arg(d->ident()).arg(maxLength));
+    WriteLog(
+        QStringLiteral("receive %1: max %2 Bytes").arg(d->ident(), QString::number(maxLength)));
     const qint32 n = std::max(0, std::min(d->rcvdCount, maxLength));
     if (n > 0) {
         std::memcpy(buffer, d->buffer.data(), static_cast<size_t>(n));
@@ -293,6 +309,7 @@ qint32 TWSocket::Receive(void* buffer, qint32 maxLength) {
     }
     d->rcvdCount -= n;
     d->fill -= n;
+    d->taken += static_cast<quint64>(n);
     if (n > 0) scheduleRead();
     return n;
 }
@@ -316,13 +333,26 @@ void TWSocket::onTransportDisconnected() {
             Qt::QueuedConnection);
         return;
     }
-    // The peer ended the connection: one last readable event (it takes what
-    // the transport still holds, often nothing), then the ended notification.
+    // The peer ended the connection: every byte it sent before is handed out
+    // (a last readable event, more if the buffer cannot take it all at once),
+    // then the ended notification.
+    d->peerEnded = true;
+    drainAfterEnd();
+}
+
+void TWSocket::drainAfterEnd() {
     const QPointer<TWSocket> self(this);
     const quint32 generation = d->generation;
+    const quint64 takenBefore = d->taken;
     onReadable();
-    if (!self || generation != d->generation) return;
-    connectionEnded();
+    if (!self || generation != d->generation || d->state != TWSocketState::wsConnected) return;
+    if (d->rcvdCount == 0 && !transportHasData()) {
+        connectionEnded();
+        return;
+    }
+    // More is held: go on at the next turn if the owner took something now;
+    // otherwise its next Receive makes room and goes on.
+    if (d->taken != takenBefore) scheduleRead();
 }
 
 void TWSocket::connectionEnded() {
@@ -364,11 +394,12 @@ void TWSocket::onReadable() {
             got = d->transport->read(at, room);
         } else {
             auto* udp = static_cast<QUdpSocket*>(d->transport.get());
-            if (udp->hasPendingDatagrams()) got = udp->readDatagram(at, room);
+            if (udp->hasPendingDatagrams())
+                got = udp->readDatagram(at, room, &d->datagramSender, &d->datagramSenderPort);
         }
     }
     if (got > 0) d->fill += static_cast<qint32>(got);
-    WriteLog(QStringLiteral("received %1: %2 Bytes").arg(d->ident()).arg(d->fill));
+    WriteLog(QStringLiteral("received %1: %2 Bytes").arg(d->ident(), QString::number(d->fill)));
 
     bool framingBroken = false;
     if (d->isTcp())
@@ -387,12 +418,12 @@ void TWSocket::onReadable() {
         // forever. The records before it were handed out above; the
         // connection is closed so the owner sees it end and can start over.
         WriteLog(QStringLiteral("invalid record %1: %2 Bytes can never fit, closing")
-                     .arg(d->ident())
-                     .arg(d->badRecordLength));
+                     .arg(d->ident(), QString::number(d->badRecordLength)));
         Close();
         return;
     }
-    scheduleRead();
+    // After the peer's end, drainAfterEnd decides how to go on.
+    if (!d->peerEnded) scheduleRead();
 }
 
 bool TWSocket::countWholeRecords() {
@@ -417,10 +448,11 @@ void TWSocket::scheduleRead() {
     // The transport tells of new data once; what it still holds after a read
     // that the buffer limited is fetched on a later turn of the loop, as soon
     // as there is room for it.
-    if (d->readScheduled || !d->transport || d->state != TWSocketState::wsConnected ||
-        d->fill >= kBufSize)
-        return;
-    if (!transportHasData()) return;
+    // Each read is its own turn, so painting and input get their turns in
+    // between however fast the peer sends. After the peer's end the turns go
+    // on until everything has been handed out.
+    if (d->readScheduled || !d->transport || d->state != TWSocketState::wsConnected) return;
+    if (!d->peerEnded && (d->fill >= kBufSize || !transportHasData())) return;
     d->readScheduled = true;
     const quint32 generation = d->generation;
     QMetaObject::invokeMethod(
@@ -428,11 +460,20 @@ void TWSocket::scheduleRead() {
         [this, generation] {
             if (generation != d->generation) return;
             d->readScheduled = false;
-            if (!transportHasData()) return;
             CallbackScope scope(this, d->callbackDepth);
-            onReadable();
+            if (d->peerEnded)
+                drainAfterEnd();
+            else if (transportHasData())
+                onReadable();
         },
         Qt::QueuedConnection);
+}
+
+QHostAddress TWSocket::lastDatagramSender() const {
+    return d->datagramSender;
+}
+quint16 TWSocket::lastDatagramSenderPort() const {
+    return d->datagramSenderPort;
 }
 
 bool TWSocket::transportHasData() const {

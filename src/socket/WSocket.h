@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractSocket>
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -33,6 +34,9 @@ public:
     using Notification = std::function<void(TWSocket* sender, quint16 errCode)>;
 
     static constexpr qint32 kBufSize = 262144;
+    // The most a TCP transport holds beyond the receive buffer; the rest stays
+    // with the operating system, whose window then slows the peer.
+    static constexpr qint64 kTransportBufSize = 65536;
 
     explicit TWSocket(QObject* parent = nullptr);
     ~TWSocket() override;
@@ -57,6 +61,12 @@ public:
     qint32 BufSize() const { return kBufSize; }
     qint32 instanceNumber() const;
 
+    // UDP: where the last datagram read came from (null before the first).
+    // Read one datagram per readable event, so an owner that takes all it is
+    // offered each time sees each datagram on its own.
+    QHostAddress lastDatagramSender() const;
+    quint16 lastDatagramSenderPort() const;
+
     Notification OnDataAvailable;
     Notification OnSessionConnected;
     Notification OnSessionClosed;
@@ -72,6 +82,7 @@ private:
     void createTransport();
     void onConnected();
     void onTransportDisconnected();
+    void drainAfterEnd();
     void connectionEnded();
     void onError(QAbstractSocket::SocketError error);
     void reportConnectFailed(const QString& text);

@@ -36,6 +36,12 @@ public:
 
     // Sends a datagram to where the last request came from.
     void reply(const QByteArray& data) { socket_.writeDatagram(data, peer_, peerPort_); }
+    // The same, but from another port of the same host: not the transmitter.
+    void replyFromElsewhere(const QByteArray& data) {
+        QUdpSocket other;
+        other.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        other.writeDatagram(data, peer_, peerPort_);
+    }
 
     std::vector<Datagram> statusRequests() const { return only(corvix::kStatusRequestCode); }
     std::vector<Datagram> keyCommands() const { return only(corvix::kKeyCommandCode); }

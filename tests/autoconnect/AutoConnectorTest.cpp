@@ -52,7 +52,7 @@ protected:
     // two real ticks: a status request is answered, a probe attempt ends.
     void tick(bool settle = true) {
         Clock::advance(200);
-        connector.Timer1Timer();
+        connector.step();
         if (!settle) return;
         if (connector.ConnectState == TConnectState::WaitForStatusResponse && !corvix.silent) {
             test::waitUntil(
@@ -410,7 +410,7 @@ TEST_F(AutoConnectorRun, UserCloseWhileWaitingStopsAndClosesWithoutAMessage) {
     // A tick that was already on its way does nothing any more.
     log.clear();
     Clock::advance(5000);
-    connector.Timer1Timer();
+    connector.step();
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
@@ -492,25 +492,57 @@ TEST_F(ReplyHandling, MatchingReplyTooShortForThePowerFlagIsDroppedWithALogLine)
     EXPECT_EQ(connector.ConnectState, TConnectState::StatusResponseReceived);
 }
 
-TEST_F(ReplyHandling, ReplyLongerThan256BytesLeavesItsRestInFrontOfTheNext) {
+// Each datagram is matched on its own: neither the rest of a long one nor a
+// datagram from anyone but the transmitter hides the reply behind it.
+TEST_F(ReplyHandling, StrayDatagramsNeverHideTheReplyBehindThem) {
+    struct Case {
+        const char* name;
+        QByteArray stray;
+        bool fromTransmitter;
+    };
+    QByteArray longMatching = hex("0206000000");  // says "off", 300 bytes
+    longMatching.append(QByteArray(300 - longMatching.size(), '\x02'));
+    const Case cases[] = {
+        {"300 bytes of another kind", QByteArray(300, '\xEE'), true},
+        {"several large ones", QByteArray(4000, '\x02'), true},
+        {"a matching answer from another port", hex("0206000000"), false},
+    };
     tick();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        connector.SequenceCounter = 5;
+        connector.ToppyOn = false;
+        request();
+        for (int i = 0; i < (c.stray.size() > 1000 ? 3 : 1); ++i) {
+            if (c.fromTransmitter) {
+                answer(c.stray);
+            } else {
+                corvix.replyFromElsewhere(c.stray);
+                ASSERT_TRUE(test::waitUntil([&] {
+                    return log.contains(
+                        QStringLiteral("WSocket_XMTDataAvailable: datagram from 127.0.0.1:%1 is "
+                                       "not the transmitter's, dropped")
+                            .arg(connector.WSocket_XMT->lastDatagramSenderPort()));
+                }));
+            }
+        }
+        EXPECT_EQ(connector.ConnectState, TConnectState::WaitForStatusResponse);
+        answer(hex("0206000001"));
+        EXPECT_EQ(connector.ConnectState, TConnectState::StatusResponseReceived);
+        EXPECT_TRUE(connector.ToppyOn);
+        EXPECT_EQ(connector.WSocket_XMT->RcvdCount(), 0);
+    }
+
+    // A long reply is matched on its first 256 bytes; its rest is dropped
+    // with it and the next reply is read on its own.
     connector.SequenceCounter = 5;
     request();
-    QByteArray longReply = hex("0206000001");
-    longReply.append(QByteArray(300 - longReply.size(), '\xEE'));
-    answer(longReply);
-    EXPECT_TRUE(connector.ToppyOn);
-    EXPECT_EQ(connector.WSocket_XMT->RcvdCount(), 300 - 256);
-
-    // The rest comes first in the next read, so the next answer is not seen
-    // as one; the one after it is.
-    connector.ToppyOn = false;
+    answer(longMatching);
+    EXPECT_EQ(connector.ConnectState, TConnectState::StatusResponseReceived);
+    EXPECT_FALSE(connector.ToppyOn);
+    EXPECT_EQ(connector.WSocket_XMT->RcvdCount(), 0);
     request();
     answer(hex("0207000001"));
-    EXPECT_EQ(connector.ConnectState, TConnectState::WaitForStatusResponse);
-    EXPECT_EQ(connector.WSocket_XMT->RcvdCount(), 0);
-    answer(hex("0207000001"));
-    EXPECT_EQ(connector.ConnectState, TConnectState::StatusResponseReceived);
     EXPECT_TRUE(connector.ToppyOn);
 }
 

@@ -76,13 +76,13 @@ TEST_F(AutoConnectorWindow, ShowsThreeRowsAndCountsDown) {
 
     AutoConnector& core = form.connector();
     Clock::advance(200);
-    core.Timer1Timer();  // Init, without the transmitter
+    core.step();  // Init, without the transmitter
     EXPECT_EQ(iconKey(0), crossKey());
     EXPECT_EQ(iconKey(1), crossKey());
     EXPECT_FALSE(hasIcon(2));
 
     Clock::advance(200);
-    core.Timer1Timer();  // first probe, 120 s minus one tick left
+    core.step();  // first probe, 120 s minus one tick left
     EXPECT_EQ(caption(2), QStringLiteral("  Waiting for Nimbrel (119\")"));
     EXPECT_EQ(caption(1), QStringLiteral("  Waiting for Toppy"));
     form.reject();

@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "WindowE2EFixture.h"
-#include "mainwindow/HandsetPanel.h"
-#include "mainwindow/RemoteImage.h"
-#include "session/OsdDecoder.h"
+#include "handset/HandsetPanel.h"
+#include "handset/RemoteImage.h"
+#include "osd/OsdDecoder.h"
 #include "session/Session.h"
 
 namespace nimbrel::test {

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "WindowE2EFixture.h"
-#include "session/OsdDecoder.h"
+#include "osd/OsdDecoder.h"
 #include "session/Session.h"
 
 namespace nimbrel::test {

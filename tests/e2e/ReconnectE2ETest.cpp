@@ -10,10 +10,10 @@
 #include <QTest>
 
 #include "WindowE2EFixture.h"
-#include "mainwindow/ScreenCanvas.h"
+#include "canvas/ScreenCanvas.h"
+#include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
 #include "profiles/SettingsStore.h"
-#include "session/OsdDecoder.h"
 #include "session/Session.h"
 
 namespace nimbrel::test {

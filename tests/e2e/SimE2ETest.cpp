@@ -11,10 +11,10 @@
 
 #include "TestSupport.h"
 #include "autoconnect/AutoConnector.h"
+#include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/PasswordHash.h"
-#include "session/OsdDecoder.h"
 #include "session/Session.h"
 #include "sim/OsdRenderer.h"
 #include "sim/RunLengthEncoder.h"
@@ -248,7 +248,7 @@ protected:
         std::optional<bool> result;
         QObject::connect(&connector, &AutoConnector::finished, [&](bool ok) { result = ok; });
         QTimer ticks;
-        QObject::connect(&ticks, &QTimer::timeout, [&] { connector.Timer1Timer(); });
+        QObject::connect(&ticks, &QTimer::timeout, [&] { connector.step(); });
         connector.FormShow(ConnectionProfiles[0]);
         ticks.start(200);
         waitUntil([&] { return result.has_value(); }, 30000);

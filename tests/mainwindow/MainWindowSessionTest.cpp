@@ -10,11 +10,11 @@
 #include <QTimer>
 
 #include "MainWindowTestFixture.h"
+#include "handset/HandsetPanel.h"
 #include "mainwindow/DirectModePanel.h"
-#include "mainwindow/HandsetPanel.h"
 #include "mainwindow/TrafficPanel.h"
+#include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
-#include "session/OsdDecoder.h"
 
 namespace nimbrel::test {
 namespace {
@@ -137,6 +137,46 @@ TEST_F(SessionWindowTest, ConnectWhoseSaveFailsReturnsToIdleAndReports) {
     EXPECT_FALSE(autoConnectorRan);
     EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(idle());
+}
+
+// One entry the writer cannot give back as it was (found by fuzzing) must not
+// stop every later Connect, in the settings file or in the profiles file.
+TEST_F(SessionWindowTest, AnOddLineInEitherFileNeverBlocksConnect) {
+    struct Case {
+        const char* what;
+        bool profilesFile;
+        QByteArray odd;
+    };
+    const Case cases[] = {
+        {"settings file, a line that is only '='", false, "[ConnectionProfile_01]\n=\n"},
+        {"settings file, a value holding NUL", false, QByteArray("[Other]\nOdd=a\0b\n", 16)},
+        {"profiles file, a line that is only '='", true, "[ConnectionProfile_01]\n=\n"},
+        {"profiles file, a value holding NUL", true,
+         QByteArray("[ConnectionProfile_01]\nOdd=a\0b\n", 31)},
+    };
+    start(receiver.port());
+    const QString profiles = env.path(QStringLiteral("NimbrelProfiles.ini"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(profiles);
+        if (c.profilesFile) ExportProfilesToIni();
+        QFile file(c.profilesFile ? profiles : SettingsKey::FileName());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(c.odd);
+        file.close();
+        for (int connect = 0; connect < 2; ++connect) {
+            bool autoConnectorRan = false;
+            dialogs.onExecModal = [&](QDialog&) {
+                autoConnectorRan = true;
+                return int(mrAbort);
+            };
+            form1->Button_ConnectClick();
+            EXPECT_TRUE(autoConnectorRan);
+            EXPECT_EQ(dialogs.errors, QStringList());
+            dialogs.errors.clear();
+            EXPECT_TRUE(idle());
+        }
+    }
 }
 
 TEST_F(SessionWindowTest, KeepAliveIsCountedWithoutChangingThePanel) {

@@ -9,11 +9,12 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "FileSizeLimit.h"
 #include "MainWindowTestFixture.h"
+#include "handset/HandsetPanel.h"
 #include "mainwindow/DirectModePanel.h"
-#include "mainwindow/HandsetPanel.h"
 #include "mainwindow/TrafficPanel.h"
-#include "session/OsdDecoder.h"
+#include "osd/OsdDecoder.h"
 
 namespace nimbrel::test {
 namespace {
@@ -213,6 +214,29 @@ TEST_F(StartTest, ProfilesMenuSavesAndKeepsAValidSelection) {
     EXPECT_EQ(stored.Name, QStringLiteral("Renamed"));  // saved whatever the result
 }
 
+// The save after the profiles window fails: the drop-down list is rebuilt all
+// the same, so the next Connect never uses the slot of a deleted profile.
+TEST_F(StartTest, AFailedSaveAfterTheProfilesWindowStillRebuildsTheList) {
+    storeProfiles(3);
+    storeInteger(QStringLiteral("CurrentConnectionProfile"), 3);
+    create();
+    form1->FormShow();
+    ASSERT_EQ(CurrentProfile, 2);
+    dialogs.onExecModal = [&](QDialog&) {
+        DeleteConnectionProfile(2);  // the current profile, deleted in the window
+        LoadConnectionProfiles();
+        // A directory where the settings file belongs cannot be written.
+        QFile::remove(SettingsKey::FileName());
+        EXPECT_TRUE(QDir().mkpath(SettingsKey::FileName()));
+        return int(mrOK);
+    };
+    form1->Menu_File_ConnectionProfiles->trigger();
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(form1->ComboBox_Profile->count(), 2);
+    EXPECT_EQ(form1->ComboBox_Profile->currentIndex(), 0);
+    EXPECT_EQ(CurrentProfile, 0);
+}
+
 class KeymapStartTest : public MainWindowTest {
 protected:
     void writeKeymap(const QByteArray& content) {
@@ -262,6 +286,78 @@ TEST_F(StartTest, WithoutASystemTrayMinimizeToTrayOnlyMinimizes) {
     EXPECT_TRUE(form1->isVisible());
     form1->TrayIcon1Click();
     EXPECT_FALSE(form1->isMinimized());
+}
+
+// A desktop with a system tray (the test platform has none: the window is
+// told there is one).
+class TrayStartTest : public KeymapStartTest {
+protected:
+    TrayStartTest() { TForm1::setSystemTrayForTest(true); }
+    ~TrayStartTest() override { TForm1::setSystemTrayForTest(std::nullopt); }
+
+    // Minimises the shown window and gives whether it stayed visible.
+    bool minimiseStaysVisible() {
+        form1->showMinimized();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return form1->isVisible();
+    }
+};
+
+// "Minimize To Tray" stored on and the first-show steps stopped early: the tray
+// icon is shown all the same, so the hidden window can be brought back.
+TEST_F(TrayStartTest, TheTrayIconIsShownWhateverStopsTheFirstShowSteps) {
+    struct Case {
+        const char* what;
+        const char* keymap;
+        bool saveFails;
+    };
+    const Case cases[] = {
+        {"a bad key map", "[Keymap]\n42=zz\n", false},
+        {"a failed settings save", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(SettingsKey::FileName());
+        storeProfiles(1);
+        storeInteger(QStringLiteral("MinimizeToTray"), 1);
+        storeInteger(QStringLiteral("IP1"), 7);  // deleted at start-up: a save
+        writeKeymap(c.keymap);
+        create();
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.saveFails) full.emplace(64);
+            form1->show();
+        }
+        ASSERT_EQ(dialogs.errors.size(), 1u);
+        dialogs.errors.clear();
+        ASSERT_NE(form1->TrayIcon1, nullptr);
+        EXPECT_TRUE(form1->TrayIcon1->isVisible());
+        // A failed save stops the steps before the stored choice is read.
+        if (!form1->File_Menu_MinimizeToTray->isChecked()) form1->File_Menu_MinimizeToTrayClick();
+        ASSERT_TRUE(form1->File_Menu_MinimizeToTray->isChecked());
+        EXPECT_FALSE(minimiseStaysVisible());
+        form1->TrayIcon1Click();
+        EXPECT_TRUE(form1->isVisible());
+        EXPECT_FALSE(form1->isMinimized());
+        form1.reset();
+    }
+}
+
+// Hidden on minimise only while the tray icon is really there to bring the
+// window back.
+TEST_F(TrayStartTest, MinimiseHidesOnlyWhileTheTrayIconIsVisible) {
+    storeProfiles(1);
+    storeInteger(QStringLiteral("MinimizeToTray"), 1);
+    create();
+    form1->show();
+    ASSERT_TRUE(form1->File_Menu_MinimizeToTray->isChecked());
+    ASSERT_NE(form1->TrayIcon1, nullptr);
+    form1->TrayIcon1->hide();
+    EXPECT_TRUE(minimiseStaysVisible());
+    form1->showNormal();
+    form1->TrayIcon1->show();
+    EXPECT_FALSE(minimiseStaysVisible());
 }
 
 TEST_F(StartTest, FormShowRunsOnlyOnce) {

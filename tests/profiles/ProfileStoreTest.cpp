@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cerrno>
 
 #include "StoreFixture.h"
 #include "platform/AppPaths.h"
 #include "platform/Errors.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/SettingsStore.h"
+#include "profiles/WholeFile.h"
 
 namespace nimbrel::test {
 namespace {
@@ -49,6 +54,27 @@ protected:
                              {"BootTimeout", 25},
                              {"BootRetires", 3},
                              {"NimbrelTimeout", 120}});
+    }
+
+    // Saves the list in the back ends, one profile again alone, and reads them back.
+    static void saveAndReadBack(const QString& iniFile, std::initializer_list<bool> backEnds) {
+        for (const bool ini : backEnds) {
+            SCOPED_TRACE(ini ? "INI file" : "settings store");
+            if (ini) {
+                QFile create(iniFile);
+                ASSERT_TRUE(create.open(QIODevice::WriteOnly));
+            }
+            ProfileCount = 2;
+            ConnectionProfiles[0] = sample(1);
+            ConnectionProfiles[1] = sample(2);
+            ASSERT_NO_THROW(SaveConnectionProfiles());
+            ASSERT_NO_THROW(SaveConnectionProfile(1, sample(3)));
+            ProfileCount = 0;
+            LoadConnectionProfiles();
+            ASSERT_EQ(ProfileCount, 2);
+            EXPECT_EQ(ConnectionProfiles[0], sample(1));
+            EXPECT_EQ(ConnectionProfiles[1], sample(3));
+        }
     }
 };
 
@@ -151,6 +177,25 @@ TEST_F(ProfileStoreTest, MalformedIniReadsWithDefaultsAndSaysSo) {
     for (const QString& line : log.lines())
         named = named || line.contains(QStringLiteral("ToppyPort=\"abc\""));
     EXPECT_TRUE(named) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// PwdHash is all a peer needs to log in: a hand-written one that is not a
+// number is named in the log, never shown.
+TEST_F(ProfileStoreTest, APasswordHashThatIsNoNumberNeverReachesTheLog) {
+    LogCapture log;
+    writeFile(iniPath(),
+              "[ConnectionProfile_01]\nName=Box\nPwdHash=4294967295\n"
+              "[ConnectionProfile_02]\nName=Box\nPwdHash=0xDEADBEEF\nToppyPort=12ab\n");
+    LoadConnectionProfiles();
+    ASSERT_EQ(ProfileCount, 2);
+    EXPECT_EQ(ConnectionProfiles[0].PwdHash, 0);
+    const QString all = log.lines().join(QLatin1Char('\n'));
+    EXPECT_FALSE(all.contains(QStringLiteral("4294967295"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("DEADBEEF"))) << all.toStdString();
+    EXPECT_TRUE(
+        all.contains(QStringLiteral("[ConnectionProfile_02] PwdHash is not a number, 0 is used")))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("ToppyPort=\"12ab\""))) << all.toStdString();
 }
 
 TEST_F(ProfileStoreTest, IniBooleanIsTrueWhenItsTextBeginsWithOne) {
@@ -399,6 +444,58 @@ TEST_F(ProfileStoreTest, FilesAreOwnerOnlyAlsoWhenTheyWereWider) {
     EXPECT_EQ(modeOf(SettingsKey::FileName()), 0600);
     LoadConnectionProfiles();
     EXPECT_EQ(ProfileCount, 2);
+}
+
+int refuseModes(const char*, mode_t) {
+    errno = ENOSYS;
+    return -1;
+}
+
+// FAT and exFAT sticks, many SMB and FUSE mounts keep no modes and refuse
+// chmod; the files are still saved, and the log says so once.
+TEST_F(ProfileStoreTest, SavesWhereTheFilesystemKeepsNoModes) {
+    LogCapture log;
+    setChmodCallForTest(refuseModes);
+    saveAndReadBack(iniPath(), {false, true});
+    setChmodCallForTest(nullptr);
+    int said = 0;
+    for (const QString& line : log.lines())
+        said += line.contains(QStringLiteral("keeps no file modes")) ? 1 : 0;
+    EXPECT_EQ(said, 2) << log.lines().join(QLatin1Char('\n')).toStdString();  // one per folder
+}
+
+// The same on a real FAT filesystem, mounted through FUSE where the machine
+// offers it (scripts/deps.sh installs the tools).
+TEST_F(ProfileStoreTest, SavesOnARealFatFilesystem) {
+    const QString mkfs = QStandardPaths::findExecutable(
+        QStringLiteral("mkfs.vfat"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    const QString fusefat = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
+    const QString fusermount = QStandardPaths::findExecutable(QStringLiteral("fusermount"));
+    if (mkfs.isEmpty() || fusefat.isEmpty() || fusermount.isEmpty() ||
+        !QFileInfo(QStringLiteral("/dev/fuse")).isWritable()) {
+        GTEST_SKIP() << "no FUSE FAT tools on this machine";
+    }
+    const QString image = env.path(QStringLiteral("stick.img"));
+    const QString mount = env.path(QStringLiteral("stick"));
+    ASSERT_TRUE(QDir().mkpath(mount));
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(4 * 1024 * 1024));
+    }
+    ASSERT_EQ(QProcess::execute(mkfs, {image}), 0);
+    if (QProcess::execute(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+"), image, mount}) !=
+        0) {
+        GTEST_SKIP() << "FUSE mounts are not allowed here";
+    }
+    struct Unmount {
+        QString tool, dir;
+        ~Unmount() { QProcess::execute(tool, {QStringLiteral("-u"), dir}); }
+    } unmount{fusermount, mount};
+    // The program directory on the stick, as when the program runs from one.
+    AppPaths::setProgramDir(mount);
+    saveAndReadBack(mount + QStringLiteral("/NimbrelProfiles.ini"), {true});
+    AppPaths::setProgramDir(env.programDir());
 }
 
 }  // namespace

@@ -195,5 +195,30 @@ TEST_F(SettingsKeyTest, UnwritableLocationFailsTheCloseAndCreatesNothing) {
     AppPaths::setSettingsDir(env.settingsDir());
 }
 
+// Entries the writer cannot give back as they were (found by fuzzing) never
+// stop the save of the values the program owns.
+TEST_F(SettingsKeyTest, AnOddLineNeverBlocksTheSave) {
+    const std::pair<const char*, QByteArray> files[] = {
+        {"a line that is only '='", QByteArray("[ConnectionProfile_01]\n=\n[General]\nKeep=old\n")},
+        {"a value holding NUL", QByteArray("[General]\nKeep=old\nOdd=a\0b\n", 26)},
+    };
+    for (const auto& [what, content] : files) {
+        SCOPED_TRACE(what);
+        const QString file = SettingsKey::FileName();
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        writeFile(file, content, 0600);
+        LogCapture log;
+        for (const QString& text : {QStringLiteral("one"), QStringLiteral("two")}) {
+            SettingsKey key;
+            key.WriteString(QStringLiteral("Mine"), text);
+            EXPECT_NO_THROW(key.Close());
+            SettingsKey again;
+            EXPECT_EQ(again.ReadString(QStringLiteral("Mine")), text);
+            EXPECT_EQ(again.ReadString(QStringLiteral("Keep")), QStringLiteral("old"));
+        }
+        QFile::remove(file);
+    }
+}
+
 }  // namespace
 }  // namespace nimbrel::test

@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "SimTestSupport.h"
-#include "session/OsdColor.h"
-#include "session/OsdDecoder.h"
+#include "osd/OsdColor.h"
+#include "osd/OsdDecoder.h"
 #include "sim/OsdRenderer.h"
 #include "sim/ReceiverModel.h"
 #include "sim/RunLengthEncoder.h"

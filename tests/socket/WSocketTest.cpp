@@ -174,6 +174,25 @@ TEST(WSocketBasics, WithoutTransportOnlyLogs) {
                            QStringLiteral("close ") + id, QStringLiteral("set proto ftp") + id}));
 }
 
+// An IPv6 address with a zone holds "%1": every line must show it as it is,
+// not fill the port or a count into it.
+TEST(WSocketBasics, PercentInTheAddressIsLoggedAsItIs) {
+    LogCapture log;
+    TWSocket s;
+    const QString addr = QStringLiteral("fe80::1%1");
+    s.setAddr(addr);
+    s.setPort(QStringLiteral("1413"));
+    s.setProto(QStringLiteral("tcp"));
+    const char data[4] = {1, 2, 3, 4};
+    s.Send(data, 4);
+    s.Close();
+    const QString id = QStringLiteral("tcp") + QString::number(s.instanceNumber()) +
+                       QStringLiteral(" fe80::1%1:1413");
+    EXPECT_EQ(log.lines(), QStringList({QStringLiteral("set proto ") + id,
+                                        QStringLiteral("send ") + id + QStringLiteral(": 4 Bytes"),
+                                        QStringLiteral("close ") + id}));
+}
+
 TEST(WSocketBasics, ConnectRefusedAtOnceChangesNothing) {
     struct Case {
         const char* proto;
@@ -298,6 +317,39 @@ TEST_F(TcpFixture, PeerCloseGivesLastReadableThenEnded) {
     EXPECT_EQ(socket->State(), TWSocketState::wsClosed);
     EXPECT_EQ(socket->RcvdCount(), 0);
     EXPECT_EQ(log.lines().last(), QStringLiteral("disconnected ") + ident());
+}
+
+// Everything the peer sent before its close is handed out before the ended
+// report, however much is still in transit, whether the owner takes all it
+// is offered or a record at a time.
+TEST_F(TcpFixture, PeerCloseHandsOutEverythingSentBefore) {
+    struct Case {
+        const char* name;
+        int records;
+        qint32 takesAtMost;
+    };
+    const QByteArray one = record(44, std::vector<quint32>(256, 0x00112233));
+    ASSERT_EQ(one.size(), 1032);
+    for (const Case& c : {Case{"all it is offered", 3000, TWSocket::kBufSize},
+                          Case{"one record per notification", 1000, 1032}}) {
+        SCOPED_TRACE(c.name);
+        socket = std::make_unique<TWSocket>();
+        QByteArray taken;
+        qint64 takenAtClose = -1;
+        socket->OnDataAvailable = [&](TWSocket* s, quint16) {
+            QByteArray chunk(std::min(s->RcvdCount(), c.takesAtMost), '\0');
+            taken += chunk.left(s->Receive(chunk.data(), static_cast<qint32>(chunk.size())));
+        };
+        socket->OnSessionClosed = [&](TWSocket*, quint16) { takenAtClose = taken.size(); };
+        connectSocket();
+        const QByteArray stream = one.repeated(c.records) + one.left(500);  // a half record last
+        peer->write(stream);
+        peer->disconnectFromHost();
+        ASSERT_TRUE(waitUntil([&] { return takenAtClose >= 0; }, 20000)) << taken.size();
+        EXPECT_EQ(takenAtClose, one.size() * c.records);
+        EXPECT_TRUE(taken == stream.left(one.size() * c.records));
+        EXPECT_EQ(socket->State(), TWSocketState::wsClosed);
+    }
 }
 
 TEST_F(TcpFixture, NewProtoDropsTheConnectionSilently) {

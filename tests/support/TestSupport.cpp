@@ -5,7 +5,7 @@
 #include <QSettings>
 
 #include "platform/AppPaths.h"
-#include "socket/WriteLog.h"
+#include "platform/WriteLog.h"
 
 namespace nimbrel::test {
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+#include "handset/HandsetMouse.h"
+
+class QComboBox;
+class QScrollBar;
+class QWidget;
+
+namespace nimbrel {
+
+class RemoteImage;
+class TWSocket;
+
+// The handset beside the screen image: the layout selector, the scroll bar
+// and the two pictures, created as children of the main window's client
+// widget at their places there. A click on a picture sends the button's key
+// (press and release) over the session, or with Ctrl its infrared code
+// through the Corvix transmitter.
+//
+// The window wires three callbacks; an unset callback does nothing:
+// - sendKey: the session's SendKey (which drops keys while no session is up);
+// - saveSettings: the window's SaveSettings;
+// - corvixSocket: the window's WSocket_Corvix, nullptr once the window closed.
+// The current profile is read from the program-wide profile table.
+//
+// Only a user's choice in the selector runs ComboBox_RemoteSelectorChange; a
+// window that sets the index itself (LoadSettings) calls it afterwards.
+class HandsetPanel : public QObject {
+    Q_OBJECT
+public:
+    explicit HandsetPanel(QWidget* parent);
+
+    std::function<void(quint32 key)> sendKey;
+    std::function<void()> saveSettings;
+    std::function<TWSocket*()> corvixSocket;
+
+    // Children of the parent widget; Qt owns them.
+    QComboBox* ComboBox_RemoteSelector;
+    QScrollBar* ScrollBar1;
+    RemoteImage* Image_Remote_TMS;
+    RemoteImage* Image_Remote_5000;
+
+    // The selector changed: saves the settings, then shows the picture of the
+    // selected layout (none for index -1).
+    void ComboBox_RemoteSelectorChange();
+    // Both pictures move up by the scroll bar's position.
+    void ScrollBar1Change();
+
+    void Image_Remote_TMSMouseDown(Qt::MouseButton button, ShiftState shift, int x, int y);
+    void Image_Remote_TMSMouseUp(Qt::MouseButton button, ShiftState shift, int x, int y);
+    void Image_Remote_5000MouseDown(Qt::MouseButton button, ShiftState shift, int x, int y);
+    void Image_Remote_5000MouseUp(Qt::MouseButton button, ShiftState shift, int x, int y);
+
+    // The key code / infrared code at picture pixel (x, y) in the selected layout.
+    quint32 HitTestKey(int x, int y) const;
+    quint16 HitTestIrCode(int x, int y) const;
+
+    // Sends a 9-byte key command to the transmitter when the current profile
+    // uses one; opens WSocket_Corvix for the one packet when no session has.
+    void SendInfrared(quint16 code);
+
+private:
+    int selectorIndex() const;
+    void showSelectedPicture();
+    void mouseDown(ShiftState shift, int x, int y);
+    void mouseUp(ShiftState shift, int x, int y);
+    QWidget* window_;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QPaintEvent>
+#include <QTest>
+#include <QtEndian>
+#include <vector>
+
+#include "TestSupport.h"
+#include "canvas/BackgroundColor.h"
+#include "canvas/ScreenCanvas.h"
+#include "osd/OsdColor.h"
+#include "osd/OsdDecoder.h"
+#include "platform/Errors.h"
+
+namespace nimbrel {
+namespace {
+
+constexpr quint32 kRedRef = 0x0000FF;  // 0x00BBGGRR
+
+void storeOsd(OsdDecoder& decoder, qint32 block, const std::vector<quint32>& words) {
+    std::array<uchar, 8 + 4 * kMaxBlockWords> bytes{};
+    qToLittleEndian<qint32>(block, bytes.data());
+    qToLittleEndian<quint32>(static_cast<quint32>(words.size()), bytes.data() + 4);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        qToLittleEndian<quint32>(words[i], bytes.data() + 8 + 4 * i);
+    decoder.storeOsdBlock(bytes.data());
+}
+
+void storeFrame(OsdDecoder& decoder, qint32 block, quint32 word) {
+    std::array<uchar, 12> bytes{};
+    qToLittleEndian<qint32>(3000 + block, bytes.data());
+    qToLittleEndian<quint32>(1, bytes.data() + 4);
+    qToLittleEndian<quint32>(word, bytes.data() + 8);
+    decoder.storeFrameBlock(block, bytes.data());
+}
+
+// Collects the rectangles of the paint events a widget receives.
+class PaintRecorder : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+    std::vector<QRect> rects;
+};
+
+class ScreenCanvasTest : public ::testing::Test {
+protected:
+    QRgb face() const { return canvas.palette().color(QPalette::Button).rgb(); }
+
+    // Bounding box of every pixel that is not the button face.
+    QRect ink() const {
+        const QImage& image = decoder.Image1();
+        QRect box;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (row[x] != face()) box |= QRect(x, y, 1, 1);
+        }
+        return box;
+    }
+
+    test::TempEnvironment environment;
+    OsdDecoder decoder;
+    ScreenCanvas canvas{decoder};
+};
+
+TEST_F(ScreenCanvasTest, StatusTextSitsCentredJustBelowTheMiddleLine) {
+    struct Case {
+        QString text;
+        quint32 colour;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Disconnected"), kRedRef},
+        {QStringLiteral("Authentication failed"), kRedRef},
+        {QStringLiteral("Trying to connect to 'Living room'"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        decoder.Image1().fill(Qt::white);
+        canvas.ShowStatusText(c.text, c.colour);
+        const QRect box = ink();
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_GE(box.top(), 288);
+        EXPECT_LT(box.top(), 288 + 16);
+        EXPECT_LT(box.bottom(), 288 + 60);
+        // Centred, give or take the glyphs' side bearings.
+        EXPECT_NEAR(box.left() + box.right(), 719, 8);
+        EXPECT_GT(box.left(), 0);
+        // The stems of 24 pt glyphs hold pixels of exactly the text's colour.
+        bool solid = false;
+        for (int y = box.top(); y <= box.bottom() && !solid; ++y)
+            for (int x = box.left(); x <= box.right() && !solid; ++x)
+                solid = decoder.Image1().pixel(x, y) == colorRefToRgb(c.colour);
+        EXPECT_TRUE(solid);
+        EXPECT_EQ(decoder.Image1().pixel(0, 0), face());
+    }
+}
+
+TEST_F(ScreenCanvasTest, StatusTextWiderThanThePictureIsCutOnBothSides) {
+    const QString name(80, u'W');
+    canvas.ShowStatusText(QStringLiteral("Trying to connect to '%1'").arg(name), 0);
+    const QRect box = ink();
+    EXPECT_LE(box.left(), 2);
+    EXPECT_GE(box.right(), 717);
+    EXPECT_GE(box.top(), 288);
+
+    // Centred, not pinned to the left edge: a text of two long runs of W's
+    // with a gap of spaces between them shows the gap on the picture's
+    // middle line and W's at both edges. A text started at x = 0 would have
+    // its first run across the middle.
+    const QString run(30, u'W');
+    canvas.ShowStatusText(run + QString(12, u' ') + run, 0);
+    const auto inkIn = [&](int x0, int x1) {
+        int count = 0;
+        for (int y = 288; y < 288 + 60; ++y)
+            for (int x = x0; x < x1; ++x) count += decoder.Image1().pixel(x, y) != face() ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(inkIn(350, 370), 0);
+    EXPECT_GT(inkIn(0, 20), 0);
+    EXPECT_GT(inkIn(700, 720), 0);
+}
+
+TEST_F(ScreenCanvasTest, ClearScreenFillsWithTheButtonFace) {
+    decoder.Image1().fill(Qt::black);
+    canvas.ClearScreen();
+    EXPECT_TRUE(ink().isEmpty());
+}
+
+TEST_F(ScreenCanvasTest, ShowsTheVisibleImageAndRepaintsOnlyWhatAPassChanged) {
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    canvas.repaint();  // settle the first showing's paint before recording
+    QCoreApplication::processEvents();
+    PaintRecorder recorder;
+    canvas.installEventFilter(&recorder);
+
+    decoder.beginPass();
+    storeOsd(decoder, 46, {0xFFFF0000});
+    storeOsd(decoder, 47, {0x0000FF00});
+    decoder.endPass();
+    ASSERT_TRUE(test::waitUntil([&] { return !recorder.rects.empty(); }));
+    EXPECT_EQ(recorder.rects.front(), QRect(16, 16, 32, 16));
+
+    const QImage shown = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(16, 16), 0xFFFF0000);
+    EXPECT_EQ(shown.pixel(32, 16), 0xFF00FF00);
+    EXPECT_EQ(shown, decoder.Image1());
+}
+
+class BackgroundColorTest : public ScreenCanvasTest {
+protected:
+    BackgroundColorTest() {
+        decoder.BGColor = 0;
+        decoder.ClearBackground();
+        decoder.beginPass();
+        storeOsd(decoder, 0, {0xFF000000});  // transparent block at (0, 0)
+        storeOsd(decoder, 1, {0xFFFFFFFF});  // white block at (16, 0)
+        decoder.endPass();
+        dialogs.onChooseColor = [this](const QColor&) { return answer; };
+    }
+    void choose() {
+        Menu_File_BackgroundcolorClick(&canvas, decoder, [this] {
+            ++saves;
+            if (failSave) throw StoreError(QStringLiteral("settings store is read-only"));
+        });
+    }
+
+    test::FakeDialogs dialogs;
+    std::optional<QColor> answer = QColor(0x11, 0x22, 0x33);
+    int saves = 0;
+    bool failSave = false;
+};
+
+TEST_F(BackgroundColorTest, NewColourShowsThroughAtOnceWithoutCapturedFrame) {
+    choose();
+    EXPECT_EQ(decoder.BGColor, 0x00332211u);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(decoder.Image1().pixel(0, 0), qRgb(0x11, 0x22, 0x33));
+    EXPECT_EQ(decoder.Image1().pixel(16, 0), qRgb(0xFF, 0xFF, 0xFF));
+
+    // The dialog opens with the colour chosen last, and offers the 20 colours.
+    answer = std::nullopt;
+    choose();
+    ASSERT_EQ(dialogs.colorPresets.size(), 2u);
+    EXPECT_EQ(dialogs.colorPresets[0], QColor(Qt::black));
+    EXPECT_EQ(dialogs.colorPresets[1], QColor(0x11, 0x22, 0x33));
+    // Qt's dialog has 16 custom slots; they take the first 16 of the 20.
+    ASSERT_EQ(QColorDialog::customCount(), 16);
+    EXPECT_EQ(QColorDialog::customColor(1), QColor(0x80, 0, 0));         // "ColorB=000080"
+    EXPECT_EQ(QColorDialog::customColor(4), QColor(0, 0, 0x80));         // "ColorE=800000"
+    EXPECT_EQ(QColorDialog::customColor(15), QColor(0xFF, 0xFF, 0xFF));  // "ColorP=FFFFFF"
+}
+
+TEST_F(BackgroundColorTest, CapturedFrameStaysUntilClearFrame) {
+    decoder.beginPass();
+    storeFrame(decoder, 0, 0xFF0000FF);  // blue frame block behind block 0
+    decoder.endPass();
+    ASSERT_EQ(decoder.Image1().pixel(0, 0), qRgb(0, 0, 0xFF));
+
+    choose();
+    EXPECT_EQ(decoder.BGColor, 0x00332211u);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(decoder.FrameCaptured);
+    EXPECT_EQ(decoder.Image1().pixel(0, 0), qRgb(0, 0, 0xFF));
+    EXPECT_EQ(decoder.Image2().pixel(0, 0), qRgb(0, 0, 0xFF));
+
+    decoder.ClearBackground();  // "Clear frame"
+    decoder.RedrawAll();
+    EXPECT_EQ(decoder.Image1().pixel(0, 0), qRgb(0x11, 0x22, 0x33));
+}
+
+TEST_F(BackgroundColorTest, CancelChangesNothingAndAFailedSaveIsReported) {
+    answer = std::nullopt;
+    choose();
+    EXPECT_EQ(decoder.BGColor, 0u);
+    EXPECT_EQ(saves, 0);
+
+    answer = QColor(0x11, 0x22, 0x33);
+    failSave = true;
+    choose();
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("settings store is read-only")});
+}
+
+}  // namespace
+}  // namespace nimbrel

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QNetworkDatagram>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <QUdpSocket>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "TestSupport.h"
+#include "handset/HandsetPanel.h"
+#include "handset/RemoteImage.h"
+#include "platform/Errors.h"
+#include "profiles/ConnectionProfile.h"
+#include "socket/WSocket.h"
+
+namespace nimbrel {
+namespace {
+
+using test::LogCapture;
+using test::TempEnvironment;
+using test::waitUntil;
+
+constexpr int kTms = 0;
+constexpr int kTf5000 = 1;
+constexpr int kTf7100 = 2;
+
+// Centres of a few buttons on the TMS picture.
+constexpr QPoint kTmsPower(45, 50);
+constexpr QPoint kTmsFive(100, 175);
+constexpr QPoint kTmsSix(160, 175);
+constexpr QPoint kTmsRed(37, 480);
+constexpr QPoint kTmsPlay(124, 635);
+constexpr QPoint kTmsFavourites(37, 556);  // no infrared code
+
+// The panel on a window the size of the main window's client area, with a
+// recording sendKey, a counting saveSettings, the window's UDP transmitter
+// socket, and a loopback UDP peer playing the transmitter.
+class HandsetPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(991, 788);
+        panel = new HandsetPanel(&window);
+        panel->sendKey = [this](quint32 key) { keys.push_back(key); };
+        panel->saveSettings = [this] { ++saves; };
+        panel->corvixSocket = [this] { return corvix.get(); };
+
+        ASSERT_TRUE(transmitter.bind(QHostAddress::LocalHost, 0));
+        tConnectionProfile profile;
+        profile.CorvixInUse = true;
+        profile.CorvixIP = QStringLiteral("127.0.0.1");
+        profile.CorvixPort = transmitter.localPort();
+        profile.CorvixRemoteMode = 5;
+        ConnectionProfiles[0] = profile;
+        ProfileCount = 1;
+        CurrentProfile = 0;
+
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void TearDown() override { ConnectionProfiles[0] = tConnectionProfile{}; }
+
+    void select(int index) {
+        panel->ComboBox_RemoteSelector->setCurrentIndex(index);
+        panel->ComboBox_RemoteSelectorChange();
+    }
+
+    RemoteImage* shownPicture() const {
+        return panel->Image_Remote_TMS->isVisible() ? panel->Image_Remote_TMS
+                                                    : panel->Image_Remote_5000;
+    }
+
+    void click(QPoint at, Qt::KeyboardModifiers mods = {},
+               Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mousePress(shownPicture(), button, mods, at);
+        QTest::mouseRelease(shownPicture(), button, mods, at);
+    }
+
+    QByteArray nextDatagram() {
+        if (!waitUntil([this] { return transmitter.hasPendingDatagrams(); })) return {};
+        return transmitter.receiveDatagram().data();
+    }
+
+    TempEnvironment env;
+    QWidget window;
+    HandsetPanel* panel = nullptr;
+    std::unique_ptr<TWSocket> corvix = std::make_unique<TWSocket>();
+    QUdpSocket transmitter;
+    std::vector<quint32> keys;
+    int saves = 0;
+};
+
+TEST_F(HandsetPanelTest, ControlsSitAtTheirPlacesInTheWindow) {
+    QComboBox* combo = panel->ComboBox_RemoteSelector;
+    EXPECT_EQ(combo->pos(), QPoint(608, 8));
+    EXPECT_EQ(combo->width(), 120);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), "TMS");
+    EXPECT_EQ(combo->itemText(1), "TF5000");
+    EXPECT_EQ(combo->itemText(2), "TF7100HD");
+    EXPECT_EQ(combo->currentIndex(), -1);
+
+    QScrollBar* bar = panel->ScrollBar1;
+    EXPECT_EQ(bar->geometry(), QRect(734, 0, 13, 612));
+    EXPECT_EQ(bar->orientation(), Qt::Vertical);
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 224);
+    EXPECT_EQ(bar->pageStep(), 10);
+    EXPECT_EQ(bar->singleStep(), 1);
+
+    EXPECT_EQ(panel->Image_Remote_TMS->mapTo(&window, QPoint(0, 0)), QPoint(755, 0));
+    EXPECT_EQ(panel->Image_Remote_5000->mapTo(&window, QPoint(0, 0)), QPoint(755, 0));
+    EXPECT_EQ(panel->Image_Remote_TMS->size(), QSize(201, 800));
+    EXPECT_EQ(panel->Image_Remote_5000->size(), QSize(237, 800));
+}
+
+TEST_F(HandsetPanelTest, SelectorSavesThenShowsThePictureOfItsIndex) {
+    struct Case {
+        int index;
+        bool tms;
+        bool tf5000;
+    };
+    const Case cases[] = {{kTms, true, false},
+                          {kTf5000, false, true},
+                          {kTf7100, true, false},
+                          {-1, false, false},
+                          {7, false, false}};
+    int expectedSaves = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        select(c.index);
+        EXPECT_EQ(saves, ++expectedSaves);
+        EXPECT_EQ(panel->Image_Remote_TMS->isVisible(), c.tms);
+        EXPECT_EQ(panel->Image_Remote_5000->isVisible(), c.tf5000);
+    }
+}
+
+// LoadSettings sets the index itself and then runs the change handler once;
+// only the user's choice in the list runs it by itself.
+TEST_F(HandsetPanelTest, OnlyTheUsersChoiceRunsTheChangeHandler) {
+    panel->ComboBox_RemoteSelector->setCurrentIndex(kTms);
+    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(panel->Image_Remote_TMS->isVisible());
+
+    panel->ComboBox_RemoteSelector->setFocus();
+    QTest::keyClick(panel->ComboBox_RemoteSelector, Qt::Key_Down);
+    EXPECT_EQ(panel->ComboBox_RemoteSelector->currentIndex(), kTf5000);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(panel->Image_Remote_5000->isVisible());
+}
+
+// The hit test follows the selector: when the save before the change fails,
+// the error is shown and the picture follows all the same, so a click never
+// sends the key of a button pictured elsewhere.
+TEST_F(HandsetPanelTest, AFailedSaveStillShowsThePictureOfTheChosenLayout) {
+    test::FakeDialogs dialogs;
+    select(kTf5000);
+    panel->saveSettings = [] {
+        throw StoreError(QStringLiteral("Cannot write the settings file"));
+    };
+    panel->ComboBox_RemoteSelector->setFocus();
+    QTest::keyClick(panel->ComboBox_RemoteSelector, Qt::Key_Up);
+    ASSERT_EQ(panel->ComboBox_RemoteSelector->currentIndex(), kTms);
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot write the settings file")});
+    EXPECT_TRUE(panel->Image_Remote_TMS->isVisible());
+    EXPECT_FALSE(panel->Image_Remote_5000->isVisible());
+    click(kTmsFive);
+    EXPECT_EQ(keys, (std::vector<quint32>{0x00010005, 0x02010005}));
+}
+
+TEST_F(HandsetPanelTest, ClickSendsPressThenRelease) {
+    select(kTms);
+    click(kTmsFive);
+    EXPECT_EQ(keys, (std::vector<quint32>{0x00010005, 0x02010005}));
+}
+
+struct ModifierCase {
+    const char* what;
+    Qt::KeyboardModifiers mods;
+    Qt::MouseButton button;
+    std::vector<quint32> keys;
+};
+
+TEST_F(HandsetPanelTest, ModifiersDecideWhatAClickOnPowerSends) {
+    const ModifierCase cases[] = {
+        {"plain", Qt::NoModifier, Qt::LeftButton, {0x0001000A, 0x0201000A}},
+        {"shift", Qt::ShiftModifier, Qt::LeftButton, {0x1001000A, 0x0201000A}},
+        {"ctrl+shift is neither",
+         Qt::ControlModifier | Qt::ShiftModifier,
+         Qt::LeftButton,
+         {0x0001000A, 0x0201000A}},
+        {"alt", Qt::AltModifier, Qt::LeftButton, {0x0001000A, 0x0201000A}},
+        {"right button", Qt::NoModifier, Qt::RightButton, {0x0001000A, 0x0201000A}},
+        {"shift with the right button",
+         Qt::ShiftModifier,
+         Qt::RightButton,
+         {0x0001000A, 0x0201000A}},
+        // Not a Ctrl+left press, so the plain key goes; the release with Ctrl
+        // alone held sends nothing.
+        {"ctrl with the right button", Qt::ControlModifier, Qt::RightButton, {0x0001000A}},
+    };
+    select(kTms);
+    for (const ModifierCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        keys.clear();
+        click(kTmsPower, c.mods, c.button);
+        EXPECT_EQ(keys, c.keys);
+    }
+    EXPECT_FALSE(transmitter.hasPendingDatagrams());
+}
+
+TEST_F(HandsetPanelTest, ReleaseIsLookedUpWhereTheButtonGoesUp) {
+    select(kTms);
+    QTest::mousePress(panel->Image_Remote_TMS, Qt::LeftButton, {}, kTmsFive);
+    QTest::mouseRelease(panel->Image_Remote_TMS, Qt::LeftButton, {}, kTmsSix);
+    EXPECT_EQ(keys, (std::vector<quint32>{0x00010005, 0x02010006}));
+
+    keys.clear();
+    QTest::mousePress(panel->Image_Remote_TMS, Qt::LeftButton, {}, kTmsFive);
+    QTest::mouseRelease(panel->Image_Remote_TMS, Qt::LeftButton, {}, QPoint(-3, 175));
+    EXPECT_EQ(keys, (std::vector<quint32>{0x00010005}));
+}
+
+TEST_F(HandsetPanelTest, LayoutPicksTheKeyColumn) {
+    select(kTf7100);
+    click(kTmsRed);
+    select(kTms);
+    click(kTmsRed);
+    select(kTf5000);
+    click(QPoint(71, 560));  // red on the TF5000 picture
+    EXPECT_EQ(keys, (std::vector<quint32>{0x00010047, 0x02010047, 0x0001003F, 0x0201003F,
+                                          0x0001003F, 0x0201003F}));
+}
+
+TEST_F(HandsetPanelTest, NothingSelectedSendsNothing) {
+    select(-1);
+    panel->Image_Remote_TMSMouseDown(Qt::LeftButton, ssLeft, kTmsPower.x(), kTmsPower.y());
+    panel->Image_Remote_TMSMouseUp(Qt::LeftButton, 0, kTmsPower.x(), kTmsPower.y());
+    panel->Image_Remote_5000MouseDown(Qt::LeftButton, ssCtrl | ssLeft, 80, 40);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(corvix->State(), TWSocketState::wsInvalidState);
+}
+
+// The visible part of a scrolled picture still speaks picture pixels: the
+// pointer is placed by window coordinates and must reach the same button.
+TEST_F(HandsetPanelTest, ScrolledPictureSendsTheSameCode) {
+    select(kTms);
+    click(kTmsPlay);
+    panel->ScrollBar1->setValue(224);
+    EXPECT_EQ(panel->Image_Remote_TMS->y(), -224);
+    EXPECT_EQ(panel->Image_Remote_5000->y(), -224);
+
+    const QPoint inWindow = QPoint(755, 0) + kTmsPlay - QPoint(0, 224);
+    QWidget* under = window.childAt(inWindow);
+    ASSERT_EQ(under, panel->Image_Remote_TMS);
+    const QPoint local = under->mapFrom(&window, inWindow);
+    EXPECT_EQ(local, kTmsPlay);
+    click(local);
+    EXPECT_EQ(keys, (std::vector<quint32>{0x00010039, 0x02010039, 0x00010039, 0x02010039}));
+}
+
+// Before any session the transmitter socket is closed: it is opened for the
+// packet and closed again, and nothing goes over the session.
+TEST_F(HandsetPanelTest, CtrlClickSendsInfraredThroughATransmitterOpenedForIt) {
+    LogCapture log;
+    select(kTms);
+    click(kTmsPower, Qt::ControlModifier);
+
+    EXPECT_EQ(nextDatagram(), QByteArray::fromHex("020115000A8050AF03"));
+    EXPECT_TRUE(keys.empty());
+    EXPECT_NE(corvix->State(), TWSocketState::wsConnected);
+    EXPECT_EQ(corvix->Proto(), "udp");
+    EXPECT_EQ(corvix->Addr(), "127.0.0.1");
+    EXPECT_EQ(corvix->Port(), QString::number(transmitter.localPort()));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("connect ")).size(), 1);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("close ")).size(), 1);
+}
+
+TEST_F(HandsetPanelTest, CtrlClickUsesTheSessionsOpenTransmitterAndLeavesItOpen) {
+    corvix->setAddr(QStringLiteral("127.0.0.1"));
+    corvix->setPort(QString::number(transmitter.localPort()));
+    corvix->setProto(QStringLiteral("udp"));
+    ASSERT_TRUE(corvix->Connect());
+    currentConnectionProfile().CorvixRemoteMode = 4;
+
+    select(kTf5000);
+    QTest::mouseClick(panel->Image_Remote_5000, Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(119, 337));  // OK
+    EXPECT_EQ(nextDatagram(), QByteArray::fromHex("0201150004FBF80703"));
+    EXPECT_EQ(corvix->State(), TWSocketState::wsConnected);
+    EXPECT_TRUE(keys.empty());
+}
+
+// The second press of a double click carries the double-click mark, so with
+// Shift or Ctrl it is neither a Shift nor a Ctrl click: the plain key goes.
+TEST_F(HandsetPanelTest, SecondPressOfADoubleClickSendsThePlainKey) {
+    select(kTms);
+    const QPointF at(kTmsPower);
+    for (Qt::KeyboardModifier mod : {Qt::ShiftModifier, Qt::ControlModifier}) {
+        QMouseEvent second(QEvent::MouseButtonDblClick, at,
+                           panel->Image_Remote_TMS->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                           mod);
+        QApplication::sendEvent(panel->Image_Remote_TMS, &second);
+    }
+    EXPECT_EQ(keys, (std::vector<quint32>{0x0001000A, 0x0001000A}));
+    EXPECT_FALSE(transmitter.hasPendingDatagrams());
+}
+
+TEST_F(HandsetPanelTest, CtrlClickThatCannotSendInfraredDoesNothing) {
+    struct Case {
+        const char* what;
+        bool inUse;
+        QString address;
+        QPoint at;
+        QString logLine;
+    };
+    const Case cases[] = {
+        {"transmitter not in use", false, "127.0.0.1", kTmsPower, {}},
+        {"button without infrared code", true, "127.0.0.1", kTmsFavourites, {}},
+        {"outside every button", true, "127.0.0.1", QPoint(5, 5), {}},
+        {"address the transport cannot use", true, "no.such.host", kTmsPower,
+         "SendInfrared: cannot open the transmitter at no.such.host:%1"},
+    };
+    select(kTms);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        currentConnectionProfile().CorvixInUse = c.inUse;
+        currentConnectionProfile().CorvixIP = c.address;
+        click(c.at, Qt::ControlModifier);
+        EXPECT_TRUE(keys.empty());
+        EXPECT_EQ(log.lines().filter(QStringLiteral("send ")).size(), 0);
+        if (!c.logLine.isEmpty()) {
+            EXPECT_TRUE(log.contains(c.logLine.arg(transmitter.localPort())))
+                << log.lines().join('\n').toStdString();
+        }
+    }
+    // A good click afterwards is the first datagram the transmitter sees.
+    currentConnectionProfile().CorvixInUse = true;
+    currentConnectionProfile().CorvixIP = QStringLiteral("127.0.0.1");
+    click(kTmsPower, Qt::ControlModifier);
+    EXPECT_EQ(nextDatagram(), QByteArray::fromHex("020115000A8050AF03"));
+}
+
+// After the window closed its sockets, an infrared key touches nothing.
+TEST_F(HandsetPanelTest, CtrlClickAfterTheWindowClosedItsSocketsIsIgnored) {
+    corvix.reset();
+    select(kTms);
+    click(kTmsPower, Qt::ControlModifier);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_FALSE(transmitter.hasPendingDatagrams());
+}
+
+TEST_F(HandsetPanelTest, TooltipNamesTheButtonUnderThePointer) {
+    select(kTms);
+    RemoteImage* tms = panel->Image_Remote_TMS;
+    EXPECT_EQ(tms->toolTipAt(QPoint(75, 300)), "Up");
+    EXPECT_EQ(tms->toolTipAt(kTmsPower), "Power");
+    EXPECT_EQ(tms->toolTipAt(QPoint(5, 5)), "");
+    EXPECT_EQ(panel->Image_Remote_5000->toolTipAt(QPoint(190, 380)), "Audio");
+
+    QHelpEvent help(QEvent::ToolTip, kTmsRed, tms->mapToGlobal(kTmsRed));
+    QApplication::sendEvent(tms, &help);
+    EXPECT_EQ(QToolTip::text(), "Red");
+}
+
+}  // namespace
+}  // namespace nimbrel

@@ -1,0 +1,58 @@
+#include "ThreadPeer.h"
+
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+
+namespace nimbrel::test {
+
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 2) return 0;
+    return fields[1].toLongLong() * static_cast<qint64>(sysconf(_SC_PAGESIZE));
+}
+
+int openDescriptors() {
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd"))
+                                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                                .size());
+}
+
+ThreadPeer::ThreadPeer(qintptr descriptor, Script script)
+    : descriptor_(descriptor), script_(std::move(script)) {}
+
+ThreadPeer::~ThreadPeer() {
+    stopRequested = true;
+    wait();
+}
+
+void ThreadPeer::run() {
+    QTcpSocket socket;
+    if (!socket.setSocketDescriptor(descriptor_)) return;
+    script_(socket, *this);
+    socket.abort();
+}
+
+void ThreadPeer::drainIncoming(QTcpSocket& socket) {
+    const QByteArray bytes = socket.readAll();
+    for (const char byte : bytes) {
+        ++incoming_;
+        // Every 4th byte after the login ends a command; the client sends no
+        // other command than keep-alives unless a test makes it.
+        if (incoming_ > 16 && (incoming_ - 16) % 4 == 0 && byte == 0) ++keepAlives_;
+    }
+}
+
+bool writeAll(QTcpSocket& socket, const QByteArray& bytes, ThreadPeer& peer) {
+    socket.write(bytes);
+    while (socket.bytesToWrite() > 0) {
+        if (peer.stopRequested || socket.state() != QAbstractSocket::ConnectedState) return false;
+        socket.waitForBytesWritten(20);
+        peer.drainIncoming(socket);
+    }
+    return true;
+}
+
+}  // namespace nimbrel::test

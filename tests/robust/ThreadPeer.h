@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace nimbrel::test {
+
+// Resident memory of this process in bytes, from /proc/self/statm.
+qint64 residentBytes();
+
+// Open file descriptors of this process (entries of /proc/self/fd).
+int openDescriptors();
+
+// Takes loopback connections without wrapping them in a socket, so the
+// connection can be handed to a peer on another thread.
+class DescriptorServer : public QTcpServer {
+public:
+    std::vector<qintptr> accepted;
+
+protected:
+    void incomingConnection(qintptr descriptor) override { accepted.push_back(descriptor); }
+};
+
+// A receiver's service on its own thread with blocking writes, so it sends as
+// fast as the kernel takes bytes while the client's event loop runs on the
+// test's thread. The script gets the connected socket; it should return when
+// `stopRequested` is set.
+class ThreadPeer : public QThread {
+public:
+    using Script = std::function<void(QTcpSocket& socket, ThreadPeer& peer)>;
+
+    ThreadPeer(qintptr descriptor, Script script);
+    ~ThreadPeer() override;
+
+    std::atomic<bool> stopRequested{false};
+
+    // Reads what the client sent, without waiting; keeps a count of
+    // keep-alives (4 zero bytes) after the 16 bytes of the login.
+    void drainIncoming(QTcpSocket& socket);
+    int keepAlives() const { return keepAlives_.load(); }
+
+protected:
+    void run() override;
+
+private:
+    qintptr descriptor_;
+    Script script_;
+    qint64 incoming_ = 0;
+    std::atomic<int> keepAlives_{0};
+};
+
+// Writes everything handed to the socket into the kernel, waiting as long as
+// TCP flow control holds it back; false when the connection ended first or
+// the peer was asked to stop.
+bool writeAll(QTcpSocket& socket, const QByteArray& bytes, ThreadPeer& peer);
+
+}  // namespace nimbrel::test
