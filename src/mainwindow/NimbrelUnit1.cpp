@@ -34,6 +34,7 @@
 #include "profiles/ProfileStore.h"
 #include "profiles/SettingsStore.h"
 #include "session/Session.h"
+#include "session/WireProtocol.h"
 
 // Resources of a static library are registered by hand, from outside any
 // namespace.
@@ -190,7 +191,7 @@ void TForm1::createControls(QWidget* client) {
     Image1->move(1, 1);
 
     handset_ = new HandsetPanel(client);
-    handset_->sendKey = [this](quint32 key) { session_->SendKey(key); };
+    handset_->sendKey = [this](quint32 key) { sendUserKey(key); };
     handset_->saveSettings = [this] { SaveSettings(); };
     handset_->corvixSocket = [this]() -> TWSocket* {
         return closed_ ? nullptr : session_->WSocket_Corvix();
@@ -498,7 +499,9 @@ void TForm1::reconnectTick() {
             WriteLog(QStringLiteral("Reconnect: attempt %1 to '%2'")
                          .arg(reconnect_.attempt())
                          .arg(ComboBox_Profile->currentText()));
+            if (Form2_) Form2_->setQuietFailure(true);
             guarded(this, [this] { Button_ConnectClick(); });
+            if (Form2_) Form2_->setQuietFailure(false);
         });
         return;
     }
@@ -506,6 +509,14 @@ void TForm1::reconnectTick() {
     if (left == countdownShown_) return;
     countdownShown_ = left;
     Image1->ShowStatusText(QStringLiteral("Reconnecting in %1 s").arg(left), kBlack);
+}
+
+// The user's power key switches the receiver off: the end of the session
+// that follows is theirs, and trying again would switch it back on.
+void TForm1::sendUserKey(quint32 key) {
+    if ((key & ~wire::kKeyShiftFlag) == wire::kPowerKey)
+        stopReconnecting(QStringLiteral("the receiver is switched off"));
+    session_->SendKey(key);
 }
 
 void TForm1::stopReconnecting(const QString& why) {
@@ -641,13 +652,13 @@ bool TForm1::handleKey(QEvent* event) {
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
         const auto value = keyboard_.keyDown(vk);
         if (!value) return false;
-        session_->SendKey(*value);
+        sendUserKey(*value);
         return true;
     }
     if (key->isAutoRepeat()) return true;
     const auto value = keyboard_.keyUp(vk);
     if (!value) return false;
-    session_->SendKey(*value);
+    sendUserKey(*value);
     return true;
 }
 

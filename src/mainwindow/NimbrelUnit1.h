@@ -129,6 +129,7 @@ private:
     void sessionEnded();
     void reconnectTick();
     void stopReconnecting(const QString& why);
+    void sendUserKey(quint32 key);
     static bool systemTrayAvailable();
 
     std::unique_ptr<OsdDecoder> decoder_;

@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "WindowE2EFixture.h"
 #include "canvas/ScreenCanvas.h"
+#include "handset/HandsetPanel.h"
 #include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
 #include "profiles/SettingsStore.h"
@@ -79,6 +81,36 @@ TEST_F(Reconnecting, ALostSessionCountsDownAndComesBack) {
     ASSERT_TRUE(pictureArrives());
     dropSession(form1);
     EXPECT_EQ(form1.Image1->statusText(), QStringLiteral("Reconnecting in 1 s"));
+}
+
+TEST_F(Reconnecting, AFailedAttemptWaitsLongerAndAsksNothing) {
+    TForm1& form1 = connected();
+    simulator().receiver().pressKey(0x0001000A);  // off by itself: the service goes away
+    ASSERT_TRUE(waitUntil([&] { return !form1.session().Connected(); }));
+    // The attempt's auto-connector probes in vain until the profile's 10 s
+    // are over; the clock runs fast while it is open.
+    dialogs_.onExecModal = [](QDialog& dialog) {
+        QTimer fast;
+        QObject::connect(&fast, &QTimer::timeout, [] { Clock::advance(500); });
+        fast.start(10);
+        return dialog.exec();
+    };
+    Clock::advance(1000);
+    ASSERT_TRUE(waitUntil(
+        [&] { return log_.contains(QStringLiteral("Reconnect: attempt 2 in 2 s")); }, 10000));
+    EXPECT_TRUE(log_.contains(QStringLiteral("Reconnect: attempt 1 to 'Simulator'")));
+    EXPECT_EQ(form1.Image1->statusText(), QStringLiteral("Reconnecting in 2 s"));
+    EXPECT_TRUE(log_.contains(QStringLiteral(
+        "AutoConnector: Toppy is not reachable (powered off or Nimbrel is not responding)")));
+    EXPECT_TRUE(dialogs_.messages.empty()) << "no message box halts the retries";
+}
+
+TEST_F(Reconnecting, ThePowerKeyEndsTheSessionForGood) {
+    TForm1& form1 = connected();
+    form1.handset().sendKey(0x0001000A);
+    ASSERT_TRUE(waitUntil([&] { return !form1.session().Connected(); }));
+    EXPECT_FALSE(form1.reconnector().waiting());
+    EXPECT_TRUE(log_.contains(QStringLiteral("Reconnect: stopped (the receiver is switched off)")));
 }
 
 TEST_F(Reconnecting, ConnectDuringTheWaitConnectsAtOnce) {
