@@ -495,7 +495,9 @@ void TForm1::reconnectTick() {
     const quint32 now = Clock::ticks();
     if (reconnect_.takeDue(now)) {
         QTimer::singleShot(0, this, [this] {
-            if (closed_ || session_->Connected() || reconnect_.waiting()) return;
+            // Stopped, or connected by hand, since it fell due.
+            if (closed_ || !reconnect_.engaged() || session_->Connected() || reconnect_.waiting())
+                return;
             WriteLog(QStringLiteral("Reconnect: attempt %1 to '%2'")
                          .arg(reconnect_.attempt())
                          .arg(ComboBox_Profile->currentText()));
