@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "WireRecords.h"
 #include "osd/OsdDecoder.h"
 
 namespace nimbrel {
@@ -27,25 +28,23 @@ quint32 word(quint32 pixels, quint32 colour) {
 class Buffer {
 public:
     void add(qint32 code, const Words& words) {
-        const std::size_t at = bytes_.size();
-        bytes_.resize(at + 8 + 4 * words.size());
-        uchar* out = bytes_.data() + at;
-        qToLittleEndian<qint32>(code, out);
-        qToLittleEndian<quint32>(static_cast<quint32>(words.size()), out + 4);
-        for (std::size_t i = 0; i < words.size(); ++i)
-            qToLittleEndian<quint32>(words[i], out + 8 + 4 * i);
-        offsets_.push_back(at);
+        const QByteArray record = test::wireRecord(code, words);
+        offsets_.push_back(bytes_.size());
+        bytes_.insert(bytes_.end(), record.begin(), record.end());
     }
 
-    // Hands every record to the decoder as the session would.
+    // Hands every record to the decoder as the record reader would, without
+    // its checks and log lines: this measures the decoder alone.
     void store(OsdDecoder& decoder) const {
         for (const std::size_t at : offsets_) {
             const uchar* record = bytes_.data() + at;
             const auto code = qFromLittleEndian<qint32>(record);
+            const BlockRecord view{code >= 3000 ? code - 3000 : code,
+                                   qFromLittleEndian<quint32>(record + 4), record + 8};
             if (code >= 3000)
-                decoder.storeFrameBlock(code - 3000, record);
+                decoder.storeFrameBlock(view);
             else
-                decoder.storeOsdBlock(record);
+                decoder.storeOsdBlock(view);
         }
     }
 

@@ -53,13 +53,11 @@ class CountingSink : public BlockSink {
 public:
     explicit CountingSink(OsdDecoder& decoder) : decoder_(decoder) {}
     void beginPass() override { decoder_.beginPass(); }
-    void storeOsdBlock(const uchar* record) override {
+    void storeOsdBlock(const BlockRecord& record) override {
         ++osdBlocks;
         decoder_.storeOsdBlock(record);
     }
-    void storeFrameBlock(int block, const uchar* record) override {
-        decoder_.storeFrameBlock(block, record);
-    }
+    void storeFrameBlock(const BlockRecord& record) override { decoder_.storeFrameBlock(record); }
     void endPass() override {
         decoder_.endPass();
         if (onPassEnd) onPassEnd();
@@ -207,7 +205,7 @@ int main(int argc, char** argv) {
     session.setBlockSink(&sink);
 
     // Log in and take the whole first picture.
-    session.CommOpen();
+    session.CommOpen(ConnectionProfiles[0]);
     if (!runUntil(sink, [&](const std::function<void()>& done) {
             sink.onPassEnd = [&, done] {
                 if (sink.osdBlocks >= 1620) done();

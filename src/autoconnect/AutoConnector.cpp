@@ -53,7 +53,9 @@ void AutoConnector::FormShow(const tConnectionProfile& profile) {
     LastSocketState = TWSocketState::wsInvalidState;
     BootDeadline = 0;
     probeFailed_ = false;
+    probeRejectionLogged_ = false;
     running_ = true;
+    open_ = true;
 }
 
 void AutoConnector::step() {
@@ -170,7 +172,10 @@ void AutoConnector::stepTryConnectNimbrel() {
     }
     ConnectState = TConnectState::WaitNimbrel;
     probeFailed_ = false;
-    if (!connectSocket(Profile.ToppyIP, Profile.ToppyPort, QStringLiteral("tcp"))) {
+    // Retried every other tick until the deadline: said once per run.
+    if (!connectSocket(Profile.ToppyIP, Profile.ToppyPort, QStringLiteral("tcp"),
+                       !probeRejectionLogged_)) {
+        probeRejectionLogged_ = true;
         probeFailed_ = true;
     }
 }
@@ -205,7 +210,10 @@ void AutoConnector::stepExit() {
 }
 
 void AutoConnector::FormClose() {
-    if (!running_) return;
+    // Every end of a shown window comes here once: the user's close and the
+    // close after a failure, which has closed the socket itself already.
+    if (!open_) return;
+    open_ = false;
     running_ = false;
     emit timerStopRequested();
     if (ConnectState != TConnectState::Exit) WSocket_XMT->Close();
@@ -300,14 +308,17 @@ void AutoConnector::showCountdown(int row, const QString& format, quint32 deadli
     emit rowChanged(row, false);
 }
 
-bool AutoConnector::connectSocket(const QString& addr, quint16 port, const QString& proto) {
+bool AutoConnector::connectSocket(const QString& addr, quint16 port, const QString& proto,
+                                  bool logRejection) {
     WSocket_XMT->setAddr(addr);
     WSocket_XMT->setPort(QString::number(port));
     WSocket_XMT->setProto(proto);
     if (WSocket_XMT->Connect()) return true;
     // The socket stays silent about an address it cannot use; say it here so
     // the log shows why the attempts go nowhere.
-    WriteLog(QStringLiteral("Connect %1 %2:%3 rejected").arg(proto, addr).arg(port));
+    if (logRejection) {
+        WriteLog(QStringLiteral("Connect %1 %2:%3 rejected").arg(proto, addr).arg(port));
+    }
     return false;
 }
 

@@ -116,15 +116,19 @@ private:
     void fail(int row, const QString& logLine, const QString& message);
     void setRowImage(int row, RowImage image, bool repaintNow);
     void showCountdown(int row, const QString& format, quint32 deadline);
-    bool connectSocket(const QString& addr, quint16 port, const QString& proto);
+    bool connectSocket(const QString& addr, quint16 port, const QString& proto,
+                       bool logRejection = true);
     void onProbeFailed(TWSocket* sender, const QString& errorText);
 
     std::array<ProgressRow, 3> rows_;
     bool running_ = false;
+    // Shown and not yet through FormClose.
+    bool open_ = false;
     // The current probe attempt ended without a connection: Connect refused it
     // at once, or the transport reported it failed. WaitNimbrel treats it as
     // closed, so the next attempt (or the ServiceDeadline failure) follows.
     bool probeFailed_ = false;
+    bool probeRejectionLogged_ = false;
 };
 
 }  // namespace nimbrel

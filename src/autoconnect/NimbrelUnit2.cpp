@@ -44,8 +44,15 @@ TForm2::TForm2(QWidget* parent)
     connect(&core_, &AutoConnector::rowChanged, this, &TForm2::updateRow);
     connect(&core_, &AutoConnector::timerStopRequested, Timer1, &QTimer::stop);
     connect(&core_, &AutoConnector::failureMessage, this, &TForm2::showFailure);
-    connect(&core_, &AutoConnector::finished, this,
-            [this](bool succeeded) { done(succeeded ? mrOK : mrAbort); });
+    connect(&core_, &AutoConnector::finished, this, [this](bool succeeded) {
+        // A failure lets the window close through FormClose, as the
+        // user's close does.
+        if (succeeded) {
+            done(mrOK);
+        } else {
+            FormClose();
+        }
+    });
 }
 
 TForm2::~TForm2() = default;
@@ -67,7 +74,8 @@ void TForm2::reject() {
 }
 
 void TForm2::FormClose() {
-    // Closed by the user: the run ends with Abort and no message box.
+    // Closed by the user or after a failure: the run ends with Abort, and no
+    // message box beyond the failure's own.
     core_.FormClose();
     Timer1->stop();
     done(mrAbort);

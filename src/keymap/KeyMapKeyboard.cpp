@@ -90,4 +90,13 @@ std::optional<quint32> KeyboardOperation::keyUp(int virtualKey) {
     return keyMap_[index] | kKeyReleaseFlag;
 }
 
+std::vector<quint32> KeyboardOperation::releaseAll() {
+    std::vector<quint32> releases;
+    for (size_t index = held_.size(); index-- > 0;) {
+        if (held_.test(index)) releases.push_back(keyMap_[index] | kKeyReleaseFlag);
+    }
+    held_.reset();
+    return releases;
+}
+
 }  // namespace nimbrel

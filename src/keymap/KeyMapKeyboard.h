@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <bitset>
 #include <optional>
+#include <vector>
 
 #include "keymap/KeyMap.h"
 
@@ -30,8 +31,10 @@ public:
 
     std::optional<quint32> keyDown(int virtualKey);
     std::optional<quint32> keyUp(int virtualKey);
-    // Focus lost: held keys are forgotten (their releases go elsewhere).
-    void reset() { held_.reset(); }
+    // Focus lost: the releases of every held key whose press was sent, now,
+    // since their key-up events go elsewhere; a press without its release
+    // leaves the receiver repeating. The keys then count as let go.
+    std::vector<quint32> releaseAll();
 
 private:
     const KeyMapTable& keyMap_;

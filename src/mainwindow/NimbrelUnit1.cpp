@@ -176,7 +176,7 @@ void TForm1::createControls(QWidget* client) {
     Panel_DirectMode = new DirectModePanel(client);
     Panel_DirectMode->setGeometry(392, 5, 81, 25);
     connect(Panel_DirectMode, &DirectModePanel::clicked, this,
-            [this] { guarded(this, [this] { session_->Panel_DirectModeClick(); }); });
+            [this] { guarded(this, [this] { session_->toggleDirectMode(); }); });
 
     Panel_Image = new QFrame(client);
     Panel_Image->setObjectName(QStringLiteral("Panel_Image"));
@@ -365,10 +365,11 @@ void TForm1::LoadSettings() {
         const SettingsKey key;
         // A stored number outside the list selects the first profile: there
         // must always be a valid current profile while profiles exist.
-        qint32 current = readInteger(key, kCurrentConnectionProfile, 1) - 1;
+        // Counted in 64 bits: the stored number may be the smallest 32-bit one.
+        qint64 current = qint64{readInteger(key, kCurrentConnectionProfile, 1)} - 1;
         if (current < 0 || current >= ProfileCount) current = 0;
-        CurrentProfile = current;
-        ComboBox_Profile->setCurrentIndex(current);
+        CurrentProfile = static_cast<qint32>(current);
+        ComboBox_Profile->setCurrentIndex(CurrentProfile);
         if (key.ValueExists(kMinimizeToTray)) {
             minimizeToTray_ = readInteger(key, kMinimizeToTray, 0) != 0;
             File_Menu_MinimizeToTray->setChecked(minimizeToTray_);
@@ -445,7 +446,7 @@ void TForm1::Button_ConnectClick() {
     } catch (const Error&) {
         // The attempt ends before it began: back to idle, so the button is
         // never left disabled; the error is then reported as usual.
-        session_->WSocket_NimbrelSessionClosed(nullptr, 0);
+        session_->endAttempt();
         throw;
     }
     Image1->ShowStatusText(
@@ -454,9 +455,9 @@ void TForm1::Button_ConnectClick() {
     if (closed_) return;
     if (result == mrOK) {
         Panel_Image->setFocus();
-        session_->CommOpen();
+        session_->CommOpen(currentConnectionProfile());
     } else {
-        session_->WSocket_NimbrelSessionClosed(nullptr, 0);
+        session_->endAttempt();
     }
 }
 
@@ -467,7 +468,7 @@ void TForm1::CheckBox_HideOsdClick() {
 
 void TForm1::Timer1Timer() {
     if (closed_) return;
-    guarded(this, [this] { session_->Timer1Timer(); });
+    guarded(this, [this] { session_->tick(); });
     reconnectTick();
 }
 
@@ -634,7 +635,9 @@ void TForm1::Menu_TMS_RebootClick() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Panel_Image) {
-        if (event->type() == QEvent::FocusOut) keyboard_.reset();
+        if (event->type() == QEvent::FocusOut) {
+            for (const quint32 release : keyboard_.releaseAll()) session_->SendKey(release);
+        }
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             if (handleKey(event)) return true;
         }

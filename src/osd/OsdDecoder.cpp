@@ -196,10 +196,10 @@ int paintWords(const OsdBlockRecord& record, const Surfaces& s) {
     return paint.bottom();
 }
 
-void storeRecord(OsdBlockRecord& entry, qint32 index, quint32 words, const uchar* record) {
-    entry.index = index;
-    entry.count = words;
-    qFromLittleEndian<quint32>(record + 8, words, entry.words.data());
+void storeRecord(OsdBlockRecord& entry, const BlockRecord& record) {
+    entry.index = record.block;
+    entry.count = record.words;
+    qFromLittleEndian<quint32>(record.payload, record.words, entry.words.data());
     entry.dirty = true;
 }
 
@@ -229,19 +229,17 @@ void OsdDecoder::beginPass() {
     FirstDirtyBlock = kBlockCount;
 }
 
-void OsdDecoder::storeOsdBlock(const uchar* record) {
-    const auto index = qFromLittleEndian<qint32>(record);
-    const auto words = qFromLittleEndian<quint32>(record + 4);
-    if (!acceptable(index, words)) return;
-    storeRecord(stores_->osd[static_cast<std::size_t>(index)], index, words, record);
-    FirstDirtyBlock = std::min(FirstDirtyBlock, index);
+void OsdDecoder::storeOsdBlock(const BlockRecord& record) {
+    if (!acceptable(record.block, record.words)) return;
+    storeRecord(stores_->osd[static_cast<std::size_t>(record.block)], record);
+    FirstDirtyBlock = std::min(FirstDirtyBlock, record.block);
 }
 
-void OsdDecoder::storeFrameBlock(int block, const uchar* record) {
-    const auto words = qFromLittleEndian<quint32>(record + 4);
-    if (!acceptable(block, words)) return;
+void OsdDecoder::storeFrameBlock(const BlockRecord& record) {
+    if (!acceptable(record.block, record.words)) return;
+    const qint32 block = record.block;
     const auto at = static_cast<std::size_t>(block);
-    storeRecord(stores_->frame[at], block, words, record);
+    storeRecord(stores_->frame[at], record);
     // The OSD of this block is painted again over its new background.
     stores_->osd[at].dirty = true;
     FirstDirtyBlock = std::min(FirstDirtyBlock, block);

@@ -27,8 +27,8 @@ public:
 
     // BlockSink. Starts a pass: the pass has marked no block dirty yet.
     void beginPass() override;
-    void storeOsdBlock(const uchar* record) override;
-    void storeFrameBlock(int block, const uchar* record) override;
+    void storeOsdBlock(const BlockRecord& record) override;
+    void storeFrameBlock(const BlockRecord& record) override;
     // Ends a pass: the dirty frame blocks are painted, then the dirty OSD
     // blocks over them, and `painted` reports the change.
     void endPass() override;

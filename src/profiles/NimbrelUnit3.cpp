@@ -23,6 +23,7 @@
 #include "profiles/ModeLabels.h"
 #include "profiles/NumberText.h"
 #include "profiles/PasswordHash.h"
+#include "profiles/PlainIni.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/Utf8LimitValidator.h"
 
@@ -299,12 +300,20 @@ void TForm3::Button_ProfileDeleteClick() {
 // the last one that was stored, so no stored profile is lost or duplicated.
 // The unsaved profiles themselves (apart from the one deleted) stay in the list
 // after the stored ones: the user never saw a reason for them to go, and the
-// main window writes the whole list when the window closes. The same keeps a
-// list that outgrew the store (after "Delete INI") whole.
+// main window writes the whole list when the window closes.
 //
-// Every stored profile is read before anything is written, so a wrong-typed
+// After "Delete INI" the list in memory is the one read from the file, while
+// the settings store may hold other, older profiles under the same numbers;
+// moving those would replace the shown profiles. So the list is first written
+// to the settings store as a whole, and the deletion works on that.
+//
+// Every stored profile is read before anything is moved, so a wrong-typed
 // value stops the deletion before it has changed the store.
 void TForm3::DeleteSelected(int selected) {
+    if (listFromDeletedIni_) {
+        SaveConnectionProfiles();
+        listFromDeletedIni_ = false;
+    }
     const int count = ProfileCount;
     const std::vector<tConnectionProfile> stored = ReadStoredProfiles(count);
     const int storedCount = static_cast<int>(stored.size());
@@ -334,6 +343,21 @@ void TForm3::DeleteSelected(int selected) {
 void TForm3::Button_SaveChangesClick() {
     const int index = ListBox_Profiles->currentRow();
     if (index < 0 || index >= ProfileCount) return;
+    // The profiles file ends a value at the end of its line: a text with a
+    // line break (pasted, or from a store that could hold it) is refused
+    // before anything is taken.
+    for (const TextField& f : TextFields) {
+        QLineEdit* edit = this->*f.edit;
+        if (isTextField(f.field) && !PlainIni::canHold(edit->text())) {
+            Dialogs::instance().message(
+                this, Caption,
+                QStringLiteral(
+                    "A profile cannot hold a line break. Please remove it from this field."),
+                QMessageBox::Ok);
+            edit->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     tConnectionProfile& p = entry(index);
 
     for (const TextField& f : TextFields) {
@@ -435,7 +459,11 @@ void TForm3::Menu_Profiles_ImportFromIniClick() {
 }
 
 void TForm3::Menu_Profiles_DeleteIniClick() {
-    guarded(this, [] { DeleteProfilesIni(); });
+    guarded(this, [this] {
+        const bool existed = ProfilesIniExists();
+        DeleteProfilesIni();
+        listFromDeletedIni_ = listFromDeletedIni_ || existed;
+    });
 }
 
 }  // namespace nimbrel

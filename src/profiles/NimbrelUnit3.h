@@ -104,6 +104,9 @@ private:
     void DeleteSelected(int selected);
 
     bool checkingMac_ = false;
+    // The INI file was deleted while the list in memory came from it; the
+    // settings store has not been given that list since.
+    bool listFromDeletedIni_ = false;
 };
 
 }  // namespace nimbrel

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "profiles/WholeFile.h"
 #include "platform/WriteLog.h"
+#include "profiles/WholeFile.h"
 
 namespace nimbrel {
 
@@ -103,12 +103,6 @@ void SettingsFile::apply(Values& values, const Change& change) {
 QVariant SettingsFile::value(const QString& key) const {
     const auto it = values_.find(key);
     return it == values_.end() ? QVariant() : it->second;
-}
-
-bool SettingsFile::hasGroup(const QString& group) const {
-    const QString below = group + QLatin1Char('/');
-    const auto it = values_.lower_bound(below);
-    return it != values_.end() && it->first.startsWith(below);
 }
 
 void SettingsFile::setValue(const QString& key, const QVariant& value) {

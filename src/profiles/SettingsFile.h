@@ -11,9 +11,9 @@
 
 namespace nimbrel {
 
-// One INI-layout file (the settings store's file or the profiles INI file),
-// read through QSettings, whose changes are kept aside and written by
-// replacing the file as a whole.
+// The settings store's file, read through QSettings, whose changes are kept
+// aside and written by replacing the file as a whole. (The profiles INI file
+// is read and written in the plain layout instead, see PlainIni.)
 //
 // The file written is readable by its owner only (see makeOwnerOnly), whatever
 // its mode was before. QSettings alone cannot be trusted with the write: on a full disk its
@@ -36,8 +36,6 @@ public:
 
     bool contains(const QString& key) const { return values_.count(key) != 0; }
     QVariant value(const QString& key) const;
-    // A section holding at least one key.
-    bool hasGroup(const QString& group) const;
 
     void setValue(const QString& key, const QVariant& value);
     // Removes the key and every key below it ("Section" removes the section).

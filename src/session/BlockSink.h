@@ -1,8 +1,19 @@
 #pragma once
 
+#include <QtEndian>
 #include <QtGlobal>
 
 namespace nimbrel {
+
+// A block record as the record reader hands it on: checked and whole, its
+// payload still in the caller's receive buffer (valid during the call only).
+struct BlockRecord {
+    qint32 block = 0;                // 0..1619
+    quint32 words = 0;               // 0..256 run-length words
+    const uchar* payload = nullptr;  // `words` little-endian 32-bit words
+
+    quint32 word(quint32 i) const { return qFromLittleEndian<quint32>(payload + 4 * i); }
+};
 
 // Where the receive pass hands the block records it accepted. The OSD decoder
 // is the real sink; tests record what arrives.
@@ -10,19 +21,17 @@ class BlockSink {
 public:
     virtual ~BlockSink() = default;
 
-    // Start of a receive pass (the decoder's FirstDirtyBlock := 1620).
+    // Starts a pass: no block is dirty yet.
     virtual void beginPass() = 0;
 
-    // An accepted OSD macroblock record: `record` points at its header in the
-    // receive buffer (code = block 0..1619, n <= 256, then n little-endian
-    // run-length words); all 8 + 4n bytes are present.
-    virtual void storeOsdBlock(const uchar* record) = 0;
+    // An accepted OSD block record.
+    virtual void storeOsdBlock(const BlockRecord& record) = 0;
 
-    // An accepted captured-frame record for block `block` (its code minus
-    // 3000); `record` as above, its code word still holding 3000 + block.
-    virtual void storeFrameBlock(int block, const uchar* record) = 0;
+    // An accepted captured-frame block record; `record.block` is its code
+    // minus 3000.
+    virtual void storeFrameBlock(const BlockRecord& record) = 0;
 
-    // End of a receive pass: paint the frame layer, then the OSD over it.
+    // Ends a pass: paint the frame layer, then the OSD over it.
     virtual void endPass() = 0;
 };
 

@@ -44,14 +44,16 @@ Session::~Session() {
     corvix_.reset();
 }
 
-void Session::CommOpen() {
+void Session::CommOpen(const tConnectionProfile& profile) {
     WriteLog(QStringLiteral("CommOpen"));
     pendingEvent_ = -1;
     // A refused login belongs to its own connection: a later session that
     // ends normally is reported as "Disconnected".
     authFailed_ = false;
     if (!nimbrel_) return;
-    const tConnectionProfile profile = currentConnectionProfile();
+    profile_ = profile;
+    // Whatever an earlier connection left unread belongs to it.
+    resetReceiveBuffer();
 
     nimbrel_->setAddr(profile.ToppyIP);
     nimbrel_->setPort(QString::number(profile.ToppyPort));
@@ -94,8 +96,8 @@ bool Session::sendCommand(const wire::Command& command) {
 }
 
 void Session::SendLogin() {
-    sendCommand(wire::makeCommand(wire::CommandCode::Login,
-                                  static_cast<quint32>(currentConnectionProfile().PwdHash)));
+    sendCommand(
+        wire::makeCommand(wire::CommandCode::Login, static_cast<quint32>(profile_.PwdHash)));
 }
 
 void Session::SendKey(quint32 key) {
@@ -133,20 +135,62 @@ void Session::WSocket_NimbrelSessionConnected(TWSocket*, quint16) {
     SendHideOsd(hideOsdChecked && hideOsdChecked());
 }
 
-void Session::WSocket_NimbrelSessionClosed(TWSocket*, quint16) {
+void Session::WSocket_NimbrelSessionClosed(TWSocket* sender, quint16) {
     WriteLog(QStringLiteral("WSocket_NimbrelSessionClosed"));
+    // Everything the peer sent before its end is read before the end is
+    // shown, also what a pass that ran out of time still holds.
+    if (sender && rcvPos_ < rcvFill_) receivePass(Clock::ticks() + 0x7FFFFFFFu);
+    resetReceiveBuffer();
     connected_ = false;
     emit statusText(authFailed_ ? kAuthenticationFailed : kDisconnected, kRed);
     traffic_.reset();
     emit sessionClosed();
 }
 
+void Session::endAttempt() {
+    WSocket_NimbrelSessionClosed(nullptr, 0);
+}
+
 void Session::WSocket_NimbrelDataAvailable(TWSocket*, quint16 errCode) {
     if (errCode != 0 || !nimbrel_) return;
-    TWSocket& socket = *nimbrel_;
+    // A pass that ran out of time goes on first: the bytes keep their order,
+    // and the socket keeps what arrives meanwhile (TCP slows the peer).
+    if (continuing_) return;
+    receivePass(Clock::ticks() + kPassBudgetMs);
+}
+
+void Session::receivePass(quint32 deadline) {
     if (sink_) sink_->beginPass();
+    if (rcvPos_ == rcvFill_) {
+        rcvFill_ = 0;
+        rcvPos_ = 0;
+        receiveAvailable();
+    }
+    const auto* bytes = reinterpret_cast<const uchar*>(rcvBuffer_.constData());
+    const RecordReader::Result result =
+        reader_.read(bytes + rcvPos_, rcvFill_ - rcvPos_, sink_, deadline);
+    rcvPos_ += result.consumed;
+    if (const qint32 event = reader_.takeLastEvent(); event >= 0) pendingEvent_ = event;
+    if (result.stop == RecordReader::Stop::OutOfTime) {
+        continueLater();
+    } else {
+        // Nothing more arrives while a pass runs, so a record that is not all
+        // there (a one-byte step landed on a header claiming more) never
+        // will be: the rest is dropped.
+        reader_.endRun();
+        resetReceiveBuffer();
+        // What the socket took in while this pass was out of time.
+        if (nimbrel_ && nimbrel_->RcvdCount() > 0) continueLater();
+    }
+    if (sink_) sink_->endPass();
+}
+
+void Session::receiveAvailable() {
+    TWSocket& socket = *nimbrel_;
     const auto bufSize = static_cast<quint32>(socket.BufSize());
-    for (;;) {
+    // The socket hands out whole records only; one Receive takes them all
+    // unless it filled up again meanwhile.
+    while (socket.RcvdCount() > 0) {
         if (rcvBufferSize_ - rcvFill_ < bufSize) {
             rcvBufferSize_ *= 2;
             rcvBuffer_.resize(static_cast<qsizetype>(rcvBufferSize_));
@@ -154,69 +198,37 @@ void Session::WSocket_NimbrelDataAvailable(TWSocket*, quint16 errCode) {
         }
         const qint32 got = socket.Receive(rcvBuffer_.data() + rcvFill_,
                                           static_cast<qint32>(rcvBufferSize_ - rcvFill_));
-        if (got >= 0) {
-            rcvFill_ += static_cast<quint32>(got);
-            traffic_.CountRcv(got);
-        }
-        bool progressed = got > 0;
-        if (rcvFill_ - rcvPos_ > wire::kHeaderSize) progressed = examineRecord() || progressed;
-        // Nothing more arrives while the pass runs, so a turn that neither
-        // received nor consumed anything (8 bytes or fewer left, or a header
-        // claiming more than is there) ends the pass; the rest is dropped.
-        if (rcvPos_ == rcvFill_ || !progressed) break;
+        if (got <= 0) break;
+        rcvFill_ += static_cast<quint32>(got);
+        traffic_.CountRcv(got);
     }
+}
+
+void Session::resetReceiveBuffer() {
     rcvFill_ = 0;
     rcvPos_ = 0;
     if (rcvBufferSize_ != kRcvBufferStartSize) {
         rcvBufferSize_ = kRcvBufferStartSize;
         rcvBuffer_.resize(static_cast<qsizetype>(kRcvBufferStartSize));
     }
-    if (sink_) sink_->endPass();
+    continuing_ = false;
+    ++passGeneration_;
 }
 
-bool Session::examineRecord() {
-    const auto* at = reinterpret_cast<const uchar*>(rcvBuffer_.constData()) + rcvPos_;
-    const wire::RecordVerdict verdict = wire::checkRecord(at, rcvFill_ - rcvPos_);
-    switch (verdict.outcome) {
-        case wire::RecordVerdict::BadCode:
-            WriteLog(QStringLiteral(
-                "WSocket1DataAvailable: rejected packet due to invalid macro block index"));
-            ++rcvPos_;
-            return true;
-        case wire::RecordVerdict::BadLength:
-            WriteLog(
-                QStringLiteral("WSocket1DataAvailable: rejected packet due to invalid RLE length"));
-            ++rcvPos_;
-            return true;
-        case wire::RecordVerdict::Incomplete:
-            return false;
-        case wire::RecordVerdict::Use:
-            break;
-    }
-    switch (verdict.kind) {
-        case wire::RecordKind::OsdBlock:
-            WriteLog(QStringLiteral("ProcessOSDMacroblock %1").arg(verdict.code));
-            if (sink_) sink_->storeOsdBlock(at);
-            break;
-        case wire::RecordKind::FrameBlock:
-            if (sink_) sink_->storeFrameBlock(verdict.code - wire::kFrameCodeBase, at);
-            break;
-        case wire::RecordKind::Event:
-            // The code is the first payload word's lowest byte. An event
-            // record without payload has none; reading on would take the
-            // next record's bytes for it, so it is skipped whole.
-            if (verdict.words == 0)
-                WriteLog(QStringLiteral("WSocket1DataAvailable: ignored event without event code"));
-            else
-                pendingEvent_ =
-                    static_cast<qint32>(qFromLittleEndian<quint32>(at + wire::kHeaderSize) & 0xFFu);
-            break;
-    }
-    rcvPos_ += verdict.length;
-    return true;
+void Session::continueLater() {
+    continuing_ = true;
+    const quint32 generation = passGeneration_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation != passGeneration_ || !nimbrel_) return;
+            continuing_ = false;
+            receivePass(Clock::ticks() + kPassBudgetMs);
+        },
+        Qt::QueuedConnection);
 }
 
-void Session::Timer1Timer() {
+void Session::tick() {
     // The window is closing: its sockets are gone and nothing may run.
     if (!nimbrel_) return;
     traffic_.timerDuty();
@@ -251,17 +263,17 @@ void Session::actOnPendingEvent() {
         // Direct-mode reports stay pending: the indicator is held in the
         // state the receiver last reported, even against a click.
         case wire::Event::DirectModeOn:
-            if (!directMode_) Panel_DirectModeClick();
+            if (!directMode_) toggleDirectMode();
             break;
         case wire::Event::DirectModeOff:
-            if (directMode_) Panel_DirectModeClick();
+            if (directMode_) toggleDirectMode();
             break;
         default:
             break;  // codes 4 to 255 mean nothing
     }
 }
 
-void Session::Panel_DirectModeClick() {
+void Session::toggleDirectMode() {
     setDirectMode(!directMode_);
 }
 

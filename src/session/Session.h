@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "profiles/ConnectionProfile.h"
 #include "session/BlockSink.h"
+#include "session/RecordReader.h"
 #include "session/TrafficCounters.h"
 #include "session/WireProtocol.h"
 #include "socket/WSocket.h"
@@ -27,17 +29,21 @@ namespace nimbrel {
 //   AuthFailed()     the receiver refused the login; the end says so too
 //   NextKeepAlive()  earliest tick for the next keep-alive
 //   NWRcvBuffer(), RcvBufferSize(), RcvFill(), RcvPos()   the receive buffer;
-//                    between passes RcvFill = RcvPos = 0, size 1 MiB
+//                    between passes RcvFill = RcvPos = 0, size 1 MiB, unless
+//                    a pass ran out of time and goes on at the next turn
 //   DirectMode()     the "Direct" indicator's state, false at start
 //
-// Connection parameters are read from currentConnectionProfile() each time
-// they are used.
+// The connection's parameters come with CommOpen: the profile is kept for
+// the login of that connection.
 class Session : public QObject {
     Q_OBJECT
 public:
     static constexpr quint32 kRcvBufferStartSize = 1048576;
     static constexpr quint32 kKeepAliveMs = 1000;
     static constexpr quint32 kRed = 255;
+    // The longest a receive pass reads records before it lets painting and
+    // input have their turn; it goes on at the next turn of the event loop.
+    static constexpr quint32 kPassBudgetMs = 50;
 
     explicit Session(QObject* parent = nullptr);
     ~Session() override;
@@ -45,10 +51,10 @@ public:
     // Where accepted OSD and frame blocks go (the OSD decoder); not owned.
     void setBlockSink(BlockSink* sink) { sink_ = sink; }
 
-    // Opens the session for the current profile: TCP to ToppyIP:ToppyPort,
-    // and UDP to the transmitter when the profile uses it. An attempt that
-    // fails (refused at once or later) ends with the closed-session report.
-    void CommOpen();
+    // Opens the session for `profile`: TCP to ToppyIP:ToppyPort, and UDP to
+    // the transmitter when the profile uses it. An attempt that fails
+    // (refused at once or later) ends with the closed-session report.
+    void CommOpen(const tConnectionProfile& profile);
     // Closes both sockets; the end is reported when the socket reports it.
     void CommClose();
 
@@ -61,18 +67,24 @@ public:
     void SendCaptureFrame();
     void SendKeepAlive();  // counted into XmtBytes without touching the panel
 
-    // The session socket's three events; also run directly by the window
-    // (SessionClosed with no sender when the auto-connector ends without OK).
+    // The session socket's three events.
     void WSocket_NimbrelSessionConnected(TWSocket* sender, quint16 errCode);
     void WSocket_NimbrelSessionClosed(TWSocket* sender, quint16 errCode);
+    // One receive pass: takes what the socket holds and reads its records,
+    // within kPassBudgetMs; a pass that runs out goes on at the next turn
+    // and takes nothing new before the bytes it holds are read.
     void WSocket_NimbrelDataAvailable(TWSocket* sender, quint16 errCode);
+
+    // An attempt that ends before a connection (the auto-connector gave up):
+    // reported as the end of a session, as a failed connect is.
+    void endAttempt();
 
     // The window's 100 ms timer, in order: the traffic panels' duty, the
     // pending event's action, the keep-alive.
-    void Timer1Timer();
+    void tick();
 
     // Inverts DirectMode (a click on "Direct", or the receiver's report).
-    void Panel_DirectModeClick();
+    void toggleDirectMode();
     // Sets DirectMode (false when the window is first shown).
     void setDirectMode(bool on);
 
@@ -111,13 +123,22 @@ signals:
 private:
     // Sends when connected; gives false (and sends nothing) otherwise.
     bool sendCommand(const wire::Command& command);
-    bool examineRecord();
+    void receivePass(quint32 deadline);
+    void receiveAvailable();
+    void resetReceiveBuffer();
+    void continueLater();
     void actOnPendingEvent();
 
     std::unique_ptr<TWSocket> nimbrel_;
     std::unique_ptr<TWSocket> corvix_;
     TrafficCounters traffic_;
     BlockSink* sink_ = nullptr;
+    RecordReader reader_;
+    tConnectionProfile profile_;
+    // A pass ran out of time and goes on at a later turn; bumped to drop a
+    // continuation that a new connection or the window's close made stale.
+    bool continuing_ = false;
+    quint32 passGeneration_ = 0;
 
     bool connected_ = false;
     qint32 pendingEvent_ = -1;

@@ -49,7 +49,7 @@ RecordVerdict checkRecord(const uchar* at, quint32 available) {
         v.outcome = RecordVerdict::BadLength;
         return v;
     }
-    v.length = kHeaderSize + 4 * v.words;
+    v.length = static_cast<quint32>(recordLength(v.words));
     v.outcome = available < v.length ? RecordVerdict::Incomplete : RecordVerdict::Use;
     return v;
 }

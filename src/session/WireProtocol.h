@@ -3,6 +3,8 @@
 #include <QtGlobal>
 #include <array>
 
+#include "socket/RecordLength.h"
+
 namespace nimbrel::wire {
 
 // Commands from us to the receiver's service: one or two little-endian 32-bit

@@ -14,6 +14,7 @@
 
 #include "platform/Errors.h"
 #include "platform/WriteLog.h"
+#include "socket/RecordLength.h"
 
 namespace nimbrel {
 
@@ -28,10 +29,10 @@ constexpr std::array<const char*, 9> kStateNames = {
     "wsConnected",    "wsAccepting", "wsListening", "wsClosed",
 };
 
-// Longest record the buffer can ever hold: 8 + 4n bytes, computed without
+// Whether the buffer can ever hold the record: its length is computed without
 // wrapping so that no length word can stall or spin the framing walk.
 bool recordCanFit(quint32 payloadWords) {
-    return 8 + 4 * static_cast<quint64>(payloadWords) <= static_cast<quint64>(TWSocket::kBufSize);
+    return wire::recordLength(payloadWords) <= static_cast<quint64>(TWSocket::kBufSize);
 }
 
 }  // namespace
@@ -434,10 +435,10 @@ bool TWSocket::countWholeRecords() {
     while (d->fill - d->rcvdCount > 8) {
         const quint32 words = qFromLittleEndian<quint32>(buf + d->rcvdCount + 4);
         if (!recordCanFit(words)) {
-            d->badRecordLength = 8 + 4 * static_cast<quint64>(words);
+            d->badRecordLength = wire::recordLength(words);
             return false;
         }
-        const auto length = static_cast<qint32>(8 + 4 * words);
+        const auto length = static_cast<qint32>(wire::recordLength(words));
         if (d->fill - d->rcvdCount < length) break;
         d->rcvdCount += length;
     }

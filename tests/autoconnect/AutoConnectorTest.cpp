@@ -310,6 +310,22 @@ TEST_F(AutoConnectorRun, AddressesThatConnectRejectsAtOnceEndInTheirFailure) {
     }
 }
 
+// A probe that Connect refuses at once is retried every other tick until the
+// deadline; the log says so once per run, not at every attempt.
+TEST_F(AutoConnectorRun, ARefusedProbeIsLoggedOncePerRun) {
+    tConnectionProfile p = profile(false, test::refusingPort());
+    p.ToppyIP.clear();
+    p.NimbrelTimeout = 2;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        result.reset();
+        connector.FormShow(p);
+        ASSERT_TRUE(runToEnd(100));
+        EXPECT_GE(logCount("CONNECTSTATE_TryConnectNimbrel"), 3 * run);
+        EXPECT_EQ(logCount("Connect tcp :"), run);
+    }
+}
+
 TEST_F(AutoConnectorRun, PendingProbeIsGivenUpAtTheServiceDeadline) {
     ASSERT_TRUE(service.listen());
     tConnectionProfile p = profile(false, service.port());

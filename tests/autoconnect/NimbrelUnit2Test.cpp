@@ -113,6 +113,22 @@ TEST_F(AutoConnectorWindow, FailureShowsItsMessageAndEndsWithAbort) {
     EXPECT_FALSE(form.Timer1->isActive());
 }
 
+// A failure closes the socket itself and then lets the window close, which
+// goes through FormClose like every other end: its close is the second one.
+TEST_F(AutoConnectorWindow, AFailureEndsThroughFormClose) {
+    tConnectionProfile p = profile(true, test::refusingPort());
+    p.CorvixRetries = 0;
+    ConnectionProfiles[0] = p;
+    EXPECT_EQ(runModal(), mrAbort);
+    const QStringList& lines = log.lines();
+    const qsizetype failure = lines.indexOf(QStringLiteral("No response from Corvix"));
+    ASSERT_GE(failure, 0);
+    int closes = 0;
+    for (qsizetype i = failure + 1; i < lines.size(); ++i)
+        closes += lines[i].startsWith(QStringLiteral("close ")) ? 1 : 0;
+    EXPECT_EQ(closes, 2) << lines.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(AutoConnectorWindow, UserCloseIsAbortWithoutAMessageAndTheNextShowStartsAfresh) {
     corvix.silent = true;
     ConnectionProfiles[0] = profile(true, test::refusingPort());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "WireRecords.h"
 #include "canvas/BackgroundColor.h"
 #include "canvas/ScreenCanvas.h"
 #include "osd/OsdColor.h"
@@ -19,20 +20,11 @@ namespace {
 constexpr quint32 kRedRef = 0x0000FF;  // 0x00BBGGRR
 
 void storeOsd(OsdDecoder& decoder, qint32 block, const std::vector<quint32>& words) {
-    std::array<uchar, 8 + 4 * kMaxBlockWords> bytes{};
-    qToLittleEndian<qint32>(block, bytes.data());
-    qToLittleEndian<quint32>(static_cast<quint32>(words.size()), bytes.data() + 4);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        qToLittleEndian<quint32>(words[i], bytes.data() + 8 + 4 * i);
-    decoder.storeOsdBlock(bytes.data());
+    decoder.storeOsdBlock(test::blockRecord(test::osdRecord(block, words)));
 }
 
 void storeFrame(OsdDecoder& decoder, qint32 block, quint32 word) {
-    std::array<uchar, 12> bytes{};
-    qToLittleEndian<qint32>(3000 + block, bytes.data());
-    qToLittleEndian<quint32>(1, bytes.data() + 4);
-    qToLittleEndian<quint32>(word, bytes.data() + 8);
-    decoder.storeFrameBlock(block, bytes.data());
+    decoder.storeFrameBlock(test::blockRecord(test::frameRecord(block, {word})));
 }
 
 // Collects the rectangles of the paint events a widget receives.

@@ -59,7 +59,7 @@ protected:
         session.setBlockSink(&decoder);
         QObject::connect(&session, &Session::statusText,
                          [this](const QString& text, quint32) { statuses << text; });
-        QObject::connect(&timer, &QTimer::timeout, [this] { session.Timer1Timer(); });
+        QObject::connect(&timer, &QTimer::timeout, [this] { session.tick(); });
         timer.start(100);
     }
     void TearDown() override {
@@ -82,7 +82,7 @@ protected:
     sim::SimReceiver& receiver() { return simulator->receiver(); }
 
     void logIn() {
-        session.CommOpen();
+        session.CommOpen(ConnectionProfiles[0]);
         ASSERT_TRUE(waitUntil([&] { return session.Connected(); }, kSlowMs));
         ASSERT_TRUE(waitUntil([&] { return receiver().loggedInCount() == 1; }, kSlowMs));
     }
@@ -162,7 +162,7 @@ TEST_F(SimE2E, PasswordsAreCheckedByTheirHash) {
 
     ConnectionProfiles[0].PwdHash = PasswordHash(QStringLiteral("kühlschrank"));
     const QImage before = decoder.Image1().copy();
-    session.CommOpen();
+    session.CommOpen(ConnectionProfiles[0]);
     ASSERT_TRUE(waitUntil([&] { return session.AuthFailed(); }, kSlowMs));
     EXPECT_TRUE(simLogged(QStringLiteral("refused (event 1)")));
     EXPECT_TRUE(statuses.contains(QStringLiteral("Authentication failed")));
@@ -172,7 +172,7 @@ TEST_F(SimE2E, PasswordsAreCheckedByTheirHash) {
     session.CommClose();
     ASSERT_TRUE(waitUntil([&] { return !session.Connected(); }, kSlowMs));
     ConnectionProfiles[0].PwdHash = PasswordHash(QStringLiteral("Kühlschrank"));
-    session.CommOpen();
+    session.CommOpen(ConnectionProfiles[0]);
     ASSERT_TRUE(waitUntil([&] { return receiver().loggedInCount() == 1; }, kSlowMs));
     EXPECT_TRUE(showsReceiverOsd());
 }
@@ -320,7 +320,7 @@ TEST_F(SimE2E, TheProgramServesAndLogsEveryCommand) {
     ProfileCount = 1;
     CurrentProfile = 0;
 
-    session.CommOpen();
+    session.CommOpen(ConnectionProfiles[0]);
     ASSERT_TRUE(waitUntil([&] { return session.Connected(); }, kSlowMs));
     sim::ReceiverModel model;
     const QImage expected = sim::toWireImage(sim::renderOsd(model));

@@ -170,9 +170,13 @@ TEST(KeyboardOperation, SendsPressAndReleaseOfMappedKeysOnly) {
     EXPECT_EQ(keys.keyDown(-1), std::nullopt);
     EXPECT_EQ(keys.keyDown(0x100), std::nullopt);
 
+    // Focus lost while keys are held: each sent press gets its release now,
+    // and none later.
     EXPECT_EQ(keys.keyDown(0x26), 0x00010012u);
-    keys.reset();
+    EXPECT_EQ(keys.keyDown(0x41), 0x1001000Au);
+    EXPECT_EQ(keys.releaseAll(), (std::vector<quint32>{0x1201000A, 0x02010012}));
     EXPECT_EQ(keys.keyUp(0x26), std::nullopt);
+    EXPECT_EQ(keys.releaseAll(), std::vector<quint32>{});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -334,6 +335,29 @@ TEST_F(SessionWindowTest, KeysOnThePictureSendTheirMappedCodes) {
     QTest::keyClick(form1->Panel_Image, Qt::Key_Up, Qt::ControlModifier);
     QTest::keyPress(form1->Panel_Image, Qt::Key_Up);
     QTest::keyRelease(form1->Panel_Image, Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 4; }));
+    EXPECT_EQ(receiver.words(), (std::vector<quint32>{3, 0x00010012, 3, 0x02010012}));
+}
+
+// A press that reached the receiver gets its release when the focus leaves the
+// picture while the key is held; the receiver would repeat it otherwise.
+TEST_F(SessionWindowTest, AHeldKeyIsReleasedWhenTheFocusLeavesThePicture) {
+    QFile file(env.path(QStringLiteral("Nimbrel.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Keymap]\n26=00010012\n");
+    file.close();
+    start(receiver.port());
+    form1->Timer1->stop();  // no keep-alive between the keys
+    connectTo(receiver);
+    receiver.clearReceived();
+    form1->show();
+    // Focus events reach only the active window.
+    QApplication::setActiveWindow(form1.get());
+    form1->Panel_Image->setFocus();
+    QTest::keyPress(form1->Panel_Image, Qt::Key_Up);
+    form1->ComboBox_Profile->setFocus();
+    ASSERT_FALSE(form1->Panel_Image->hasFocus());
+    QTest::keyRelease(form1->ComboBox_Profile, Qt::Key_Up);
     ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 4; }));
     EXPECT_EQ(receiver.words(), (std::vector<quint32>{3, 0x00010012, 3, 0x02010012}));
 }

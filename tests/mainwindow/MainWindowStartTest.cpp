@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <limits>
 
 #include "FileSizeLimit.h"
 #include "MainWindowTestFixture.h"
@@ -117,7 +119,13 @@ TEST_F(StartTest, StoredCurrentProfileIsSelectedOrTheFirstWhenOutOfRange) {
         std::optional<qint32> stored;
         int selected;
     };
-    const Case cases[] = {{3, 2}, {1, 0}, {std::nullopt, 0}, {4, 0}, {0, 0}, {-7, 0}};
+    const Case cases[] = {{3, 2},
+                          {1, 0},
+                          {std::nullopt, 0},
+                          {4, 0},
+                          {0, 0},
+                          {-7, 0},
+                          {std::numeric_limits<qint32>::min(), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? *c.stored : 999);
         TempEnvironment fresh;
@@ -371,6 +379,25 @@ TEST_F(StartTest, FormShowRunsOnlyOnce) {
     form1->show();
     form1->FormShow();
     EXPECT_EQ(form1->ComboBox_Profile->count(), 1);
+}
+
+// Exit code 1 means "no connection profile"; an option the program does not
+// know is told apart by code 2, with the usage.
+TEST(CommandLine, AnUnknownOptionPrintsTheUsageAndEndsWithCode2) {
+    TempEnvironment env;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), env.settingsDir());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(NIMBREL_PROGRAM), {QStringLiteral("--no-such-option")});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 2);
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(error.contains(QStringLiteral("no-such-option"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Usage:"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("--connect"))) << error.toStdString();
 }
 
 }  // namespace

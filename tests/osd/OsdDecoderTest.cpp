@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "WireRecords.h"
 #include "osd/OsdColor.h"
 #include "osd/OsdDecoder.h"
 
@@ -21,17 +22,6 @@ constexpr QRgb kRed = 0xFFFF0000;
 constexpr QRgb kGreen = 0xFF00FF00;
 constexpr QRgb kBlue = 0xFF0000FF;
 constexpr QRgb kWhite = 0xFFFFFFFF;
-
-// A record as it lies in the receive buffer: code, n, then n words, all
-// little-endian.
-std::vector<uchar> wireRecord(qint32 code, const Words& words) {
-    std::vector<uchar> bytes(8 + 4 * words.size());
-    qToLittleEndian<qint32>(code, bytes.data());
-    qToLittleEndian<quint32>(static_cast<quint32>(words.size()), bytes.data() + 4);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        qToLittleEndian<quint32>(words[i], bytes.data() + 8 + 4 * i);
-    return bytes;
-}
 
 // The painting algorithm pixel by pixel with QImage's own pixel calls: the
 // oracle that the decoder's row fills and copies must agree with.
@@ -86,10 +76,10 @@ protected:
     }
 
     void osd(qint32 block, const Words& words) {
-        decoder.storeOsdBlock(wireRecord(block, words).data());
+        decoder.storeOsdBlock(test::blockRecord(test::osdRecord(block, words)));
     }
     void frame(qint32 block, const Words& words) {
-        decoder.storeFrameBlock(block, wireRecord(3000 + block, words).data());
+        decoder.storeFrameBlock(test::blockRecord(test::frameRecord(block, words)));
     }
     // One receive pass with the given stores in it.
     template <class F>

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +21,9 @@
 
 namespace nimbrel::test {
 namespace {
+
+const QString kLineBreakRefused =
+    QStringLiteral("A profile cannot hold a line break. Please remove it from this field.");
 
 class ProfilesWindowTest : public StoreTest {
 protected:
@@ -208,6 +212,40 @@ TEST_F(ProfilesWindowTest, SaveChangesTakesEveryFieldIntoListAndStore) {
     EXPECT_EQ(listNames().value(1), QStringLiteral("Kitchen"));
     EXPECT_EQ(form.ListBox_Profiles->currentRow(), 1);
     EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+// The profiles file ends a value at the line's end: a text with a line break
+// is refused with a message before anything is taken or written.
+TEST_F(ProfilesWindowTest, ALineBreakIsRefusedWithAMessage) {
+    setList(1);
+    ExportProfilesToIni();
+    ConnectionProfiles[0].Name = QStringLiteral("Living\nroom");  // as a store may hold it
+    open();
+    const QString before = readFile(iniPath());
+    const auto refused = [&](QLineEdit* field) {
+        dialogs.messages.clear();
+        QTest::mouseClick(form.Button_SaveChanges, Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Nimbrel"));
+        EXPECT_EQ(dialogs.messages[0].text, kLineBreakRefused);
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(readFile(iniPath()), before);
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+    };
+    refused(form.Edit_ProfileName);
+    EXPECT_EQ(ConnectionProfiles[0].Name, QStringLiteral("Living\nroom"));
+
+    retype(form.Edit_ProfileName, QStringLiteral("Living room"));
+    QApplication::clipboard()->setText(QStringLiteral("10.0.0.1\r\n"));
+    form.Edit_ToppyIP->setFocus(Qt::TabFocusReason);
+    form.Edit_ToppyIP->selectAll();
+    form.Edit_ToppyIP->paste();
+    if (form.Edit_ToppyIP->text().contains(QLatin1Char('\n'))) {
+        refused(form.Edit_ToppyIP);
+        retype(form.Edit_ToppyIP, QStringLiteral("10.0.0.1"));
+    }
+    QTest::mouseClick(form.Button_SaveChanges, Qt::LeftButton);
+    EXPECT_EQ(stored(0).Name, QStringLiteral("Living room"));
 }
 
 TEST_F(ProfilesWindowTest, CodeSetsTheListsLackSurviveSaving) {
@@ -420,6 +458,35 @@ TEST_F(ProfilesWindowTest, ProfilesMenuRunsTheIniOperations) {
     EXPECT_EQ(form.Edit_ProfileName->text(), sample(1).Name);  // fields untouched
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+// After "Delete INI" the list in memory is the file's, and the settings store
+// may hold older profiles: Delete writes the list there first, so none of the
+// shown profiles is replaced by a stale stored one.
+TEST_F(ProfilesWindowTest, DeleteAfterDeleteIniKeepsTheListFromTheFile) {
+    setList(2);  // stale profiles in the settings store: sample(1), sample(2)
+    ProfileCount = 3;
+    for (int i = 0; i < 3; ++i) {
+        ConnectionProfiles[static_cast<size_t>(i)] = sample(i + 5);
+        ConnectionProfiles[static_cast<size_t>(i)].Name = QStringLiteral("file %1").arg(i + 1);
+    }
+    const tConnectionProfile first = ConnectionProfiles[0];
+    const tConnectionProfile third = ConnectionProfiles[2];
+    ExportProfilesToIni();
+    LoadConnectionProfiles();  // the list as read from the file
+    open();
+    form.Menu_Profiles_DeleteIni->trigger();
+    ASSERT_FALSE(ProfilesIniExists());
+    clickRow(1);
+    QTest::mouseClick(form.Button_ProfileDelete, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(listNames(), (QStringList{QStringLiteral("file 1"), QStringLiteral("file 3")}));
+    ASSERT_EQ(ProfileCount, 2);
+    EXPECT_EQ(ConnectionProfiles[0], first);
+    EXPECT_EQ(ConnectionProfiles[1], third);
+    EXPECT_EQ(stored(0), first);
+    EXPECT_EQ(stored(1), third);
+    EXPECT_EQ(stored(2).Name, QStringLiteral("<absent>"));
 }
 
 TEST_F(ProfilesWindowTest, StoreErrorsAreReportedAndKeepListAndFields) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "WireRecords.h"
 #include "platform/Clock.h"
 #include "profiles/ConnectionProfile.h"
 
@@ -25,18 +26,8 @@ using nimbrel::test::waitUntil;
 
 namespace {
 
-QByteArray record(qint32 code, const std::vector<quint32>& words) {
-    QByteArray out(8 + 4 * static_cast<int>(words.size()), '\0');
-    qToLittleEndian<qint32>(code, out.data());
-    qToLittleEndian<quint32>(static_cast<quint32>(words.size()), out.data() + 4);
-    for (size_t i = 0; i < words.size(); ++i)
-        qToLittleEndian<quint32>(words[i], out.data() + 8 + 4 * static_cast<int>(i));
-    return out;
-}
-
-QByteArray event(std::vector<quint32> words) {
-    return record(2000, words);
-}
+using test::eventRecord;
+using test::wireRecord;
 
 QByteArray command(quint32 code) {
     QByteArray out(4, '\0');
@@ -66,18 +57,19 @@ public:
     std::vector<Stored> stored;
 
     void beginPass() override { ++begun; }
-    void storeOsdBlock(const uchar* r) override {
-        stored.push_back({false, qFromLittleEndian<qint32>(r), copy(r)});
+    void storeOsdBlock(const BlockRecord& r) override {
+        stored.push_back({false, r.block, wireRecord(r.block, words(r))});
     }
-    void storeFrameBlock(int block, const uchar* r) override {
-        stored.push_back({true, block, copy(r)});
+    void storeFrameBlock(const BlockRecord& r) override {
+        stored.push_back({true, r.block, wireRecord(3000 + r.block, words(r))});
     }
     void endPass() override { ++ended; }
 
 private:
-    static QByteArray copy(const uchar* r) {
-        const quint32 n = qFromLittleEndian<quint32>(r + 4);
-        return QByteArray(reinterpret_cast<const char*>(r), 8 + 4 * static_cast<int>(n));
+    static std::vector<quint32> words(const BlockRecord& r) {
+        std::vector<quint32> out;
+        for (quint32 i = 0; i < r.words; ++i) out.push_back(r.word(i));
+        return out;
     }
 };
 
@@ -88,14 +80,10 @@ protected:
     void SetUp() override {
         Clock::setDriven(kStart);
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        tConnectionProfile p;
-        p.Name = QStringLiteral("Toppy");
-        p.ToppyIP = QStringLiteral("127.0.0.1");
-        p.ToppyPort = server.serverPort();
-        p.PwdHash = static_cast<qint32>(0x89ABCDEF);
-        ConnectionProfiles[0] = p;
-        ProfileCount = 1;
-        CurrentProfile = 0;
+        profile.Name = QStringLiteral("Toppy");
+        profile.ToppyIP = QStringLiteral("127.0.0.1");
+        profile.ToppyPort = server.serverPort();
+        profile.PwdHash = static_cast<qint32>(0x89ABCDEF);
 
         session.setBlockSink(&sink);
         QObject::connect(&session, &Session::sessionConnected, [this] { ++connectedReports; });
@@ -113,7 +101,7 @@ protected:
     // read off the wire.
     void open() {
         const int reportsBefore = connectedReports;
-        session.CommOpen();
+        session.CommOpen(profile);
         ASSERT_TRUE(waitUntil([&] { return connectedReports == reportsBefore + 1; }));
         ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
         peer.reset(server.nextPendingConnection());
@@ -139,7 +127,7 @@ protected:
 
     void tick(quint32 ms = 100) {
         Clock::advance(ms);
-        session.Timer1Timer();
+        session.tick();
     }
 
     struct Status {
@@ -151,6 +139,7 @@ protected:
 
     TempEnvironment env;
     LogCapture log;
+    tConnectionProfile profile;
     QTcpServer server;
     RecordingSink sink;
     Session session;
@@ -208,17 +197,17 @@ TEST_F(SessionTest, SendsWhileNotConnectedDoNothing) {
     session.SendReboot();
     session.SendCaptureFrame();
     session.SendKeepAlive();
-    session.Timer1Timer();
+    session.tick();
     EXPECT_EQ(session.traffic().XmtBytes(), 0);
     EXPECT_EQ(session.traffic().xmtCaption(), QStringLiteral("Xmt=0B"));
     for (const QString& line : log.lines()) EXPECT_FALSE(line.startsWith(QLatin1String("send ")));
 }
 
-TEST_F(SessionTest, PassHandsOnBlocksWithExactLogLines) {
+TEST_F(SessionTest, PassHandsOnBlocksWithItsOwnLogLines) {
     open();
     log.clear();
-    const QByteArray osd = record(44, {0xFF0000FF});
-    const QByteArray frame = record(3000 + 1619, {0xFFFFFFFF, 0x0300FF00});
+    const QByteArray osd = wireRecord(44, {0xFF0000FF});
+    const QByteArray frame = wireRecord(3000 + 1619, {0xFFFFFFFF, 0x0300FF00});
     peerSends(osd + frame);
     ASSERT_TRUE(storedCount(2));
     EXPECT_EQ(sink.stored[0], (RecordingSink::Stored{false, 44, osd}));
@@ -226,22 +215,21 @@ TEST_F(SessionTest, PassHandsOnBlocksWithExactLogLines) {
     EXPECT_EQ(sink.stored[1], (RecordingSink::Stored{true, 1619, frame}));
     EXPECT_EQ(sink.begun, sink.ended);
 
+    // The socket's own lines are its tests' business.
     const QString id = QStringLiteral("tcp%1 127.0.0.1:%2")
                            .arg(session.WSocket_Nimbrel()->instanceNumber())
                            .arg(server.serverPort());
-    EXPECT_EQ(log.lines(), QStringList({
-                               QStringLiteral("received %1: 28 Bytes").arg(id),
-                               QStringLiteral("receive %1: max 1048576 Bytes").arg(id),
-                               QStringLiteral("ProcessOSDMacroblock 44"),
-                               QStringLiteral("receive %1: max 1048548 Bytes").arg(id),
-                           }));
+    QStringList own;
+    for (const QString& line : log.lines())
+        if (!line.contains(id)) own.append(line);
+    EXPECT_EQ(own, QStringList{QStringLiteral("ProcessOSDMacroblock 44")});
 }
 
 TEST_F(SessionTest, PassAlwaysEndsWithTheBufferReset) {
     open();
     // 2048 bytes: two blocks of 254 words.
-    const QByteArray stream = record(1, std::vector<quint32>(254, 0x01ABCDEF)) +
-                              record(2, std::vector<quint32>(254, 0x02ABCDEF));
+    const QByteArray stream = wireRecord(1, std::vector<quint32>(254, 0x01ABCDEF)) +
+                              wireRecord(2, std::vector<quint32>(254, 0x02ABCDEF));
     ASSERT_EQ(stream.size(), 2048);
     peerSends(stream);
     ASSERT_TRUE(storedCount(2));
@@ -258,31 +246,24 @@ TEST_F(SessionTest, LargestBlockIsTakenAndOneWordMoreIsSteppedOver) {
     // 257 words are rejected one byte at a time, each position read as a
     // possible header, until the next good record; the all-ones payload
     // never looks like one.
-    const QByteArray tooLong = record(5, std::vector<quint32>(257, 0xFFFFFFFF));
-    const QByteArray largest = record(44, std::vector<quint32>(256, 0x00FFFFFF));
+    const QByteArray tooLong = wireRecord(5, std::vector<quint32>(257, 0xFFFFFFFF));
+    const QByteArray largest = wireRecord(44, std::vector<quint32>(256, 0x00FFFFFF));
     ASSERT_EQ(largest.size(), 1032);
     log.clear();
     peerSends(tooLong + largest);
     ASSERT_TRUE(storedCount(1));
     EXPECT_EQ(sink.stored[0].record, largest);
 
-    const QString badLength =
-        QStringLiteral("WSocket1DataAvailable: rejected packet due to invalid RLE length");
-    const QString badIndex =
-        QStringLiteral("WSocket1DataAvailable: rejected packet due to invalid macro block index");
-    QStringList rejections;
-    for (const QString& line : log.lines())
-        if (line == badLength || line == badIndex) rejections.append(line);
-    ASSERT_EQ(rejections.size(), tooLong.size()) << "one step per byte";
-    EXPECT_EQ(rejections.first(), badLength);
-    EXPECT_EQ(rejections.count(badLength), 2);  // offset 0, and offset 4 reads as block 257
+    // The steps and their log lines are the record reader's tests' business.
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("WSocket1DataAvailable: rejected packet due to invalid RLE length")));
 }
 
 TEST_F(SessionTest, ShortRecordWaitsForTheBytesBehindIt) {
     open();
-    const QByteArray a = record(1, {0x01000001});
-    const QByteArray b = record(45, {});  // 8 bytes: not looked at alone
-    const QByteArray c = record(46, {0x02000002});
+    const QByteArray a = wireRecord(1, {0x01000001});
+    const QByteArray b = wireRecord(45, {});  // 8 bytes: not looked at alone
+    const QByteArray c = wireRecord(46, {0x02000002});
     peerSends(a + b);
     ASSERT_TRUE(storedCount(1));
     peerSends(c);
@@ -299,8 +280,8 @@ TEST_F(SessionTest, PassEndsWhenAStepLandsOnARecordThatIsNotAllThere) {
     // Code 1620 is rejected; the steps read offsets 1 to 3 as bad codes or a
     // bad length, and offset 4 as block 1 claiming 200 words of which only
     // 20 bytes are there. The good record behind them is lost with the rest.
-    const QByteArray bad = record(1620, {200});
-    peerSends(bad + record(7, {0xFF0000FF}));
+    const QByteArray bad = wireRecord(1620, {200});
+    peerSends(bad + wireRecord(7, {0xFF0000FF}));
     const QString badLength =
         QStringLiteral("WSocket1DataAvailable: rejected packet due to invalid RLE length");
     ASSERT_TRUE(waitUntil([&] { return log.contains(badLength) && sink.ended == sink.begun; }));
@@ -308,7 +289,7 @@ TEST_F(SessionTest, PassEndsWhenAStepLandsOnARecordThatIsNotAllThere) {
     EXPECT_EQ(session.RcvFill(), 0u);
     EXPECT_EQ(session.RcvPos(), 0u);
 
-    const QByteArray next = record(8, {0x01000001});
+    const QByteArray next = wireRecord(8, {0x01000001});
     peerSends(next);
     ASSERT_TRUE(storedCount(1));
     EXPECT_EQ(sink.stored[0], (RecordingSink::Stored{false, 8, next}));
@@ -318,12 +299,12 @@ TEST_F(SessionTest, PassEndsWhenAStepLandsOnARecordThatIsNotAllThere) {
 TEST_F(SessionTest, EventRecordsSetThePendingEvent) {
     open();
     // Upper bytes and extra words are ignored; the record is used whole.
-    peerSends(event({0x00000101, 0xAAAAAAAA, 0xBBBBBBBB}) + record(7, {1}));
+    peerSends(eventRecord({0x00000101, 0xAAAAAAAA, 0xBBBBBBBB}) + wireRecord(7, {1}));
     ASSERT_TRUE(storedCount(1));
     EXPECT_EQ(session.PendingEvent(), 1);
 
     // Without a payload word there is no code: skipped whole, with a line.
-    peerSends(event({}) + record(8, {1}));
+    peerSends(eventRecord({}) + wireRecord(8, {1}));
     ASSERT_TRUE(storedCount(2));
     EXPECT_EQ(session.PendingEvent(), 1);
     EXPECT_TRUE(
@@ -332,7 +313,7 @@ TEST_F(SessionTest, EventRecordsSetThePendingEvent) {
 
 TEST_F(SessionTest, OnlyTheLastEventOfAPassActs) {
     open();
-    peerSends(event({1}) + event({2}) + record(9, {1}));
+    peerSends(eventRecord({1}) + eventRecord({2}) + wireRecord(9, {1}));
     ASSERT_TRUE(storedCount(1));
     EXPECT_EQ(session.PendingEvent(), 2);
     tick();
@@ -351,7 +332,7 @@ TEST_F(SessionTest, PowerOffQuestion) {
             EXPECT_EQ(session.PendingEvent(), -1) << "cleared before the question opens";
             return yes;
         };
-        peerSends(event({0}) + record(10, {1}));
+        peerSends(eventRecord({0}) + wireRecord(10, {1}));
         ASSERT_TRUE(waitUntil([&] { return session.PendingEvent() == 0; }));
         tick();
         EXPECT_EQ(asked, 1);
@@ -368,7 +349,7 @@ TEST_F(SessionTest, PowerOffQuestion) {
 
 TEST_F(SessionTest, RefusedLoginIsReportedAtTheEventAndAtTheEnd) {
     open();
-    peerSends(event({1}) + record(11, {1}));
+    peerSends(eventRecord({1}) + wireRecord(11, {1}));
     ASSERT_TRUE(storedCount(1));
     tick();
     EXPECT_TRUE(session.AuthFailed());
@@ -389,7 +370,7 @@ TEST_F(SessionTest, RefusedLoginIsReportedAtTheEventAndAtTheEnd) {
 TEST_F(SessionTest, DirectModeFollowsTheReceiversLastReport) {
     open();
     EXPECT_FALSE(session.DirectMode());
-    peerSends(event({2}) + record(12, {1}));
+    peerSends(eventRecord({2}) + wireRecord(12, {1}));
     ASSERT_TRUE(storedCount(1));
     tick();
     EXPECT_TRUE(session.DirectMode());
@@ -397,26 +378,26 @@ TEST_F(SessionTest, DirectModeFollowsTheReceiversLastReport) {
     tick();  // already on: nothing changes
     EXPECT_EQ(directChanges, std::vector{true});
 
-    session.Panel_DirectModeClick();  // the user switches it off ...
+    session.toggleDirectMode();  // the user switches it off ...
     EXPECT_FALSE(session.DirectMode());
     tick();  // ... and the receiver's report switches it back
     EXPECT_TRUE(session.DirectMode());
     EXPECT_EQ(directChanges, (std::vector{true, false, true}));
 
-    peerSends(event({3}) + record(13, {1}));
+    peerSends(eventRecord({3}) + wireRecord(13, {1}));
     ASSERT_TRUE(storedCount(2));
     tick();
     EXPECT_FALSE(session.DirectMode());
-    peerSends(event({0xFFFFFF04}) + record(14, {1}));  // code 4: nothing
+    peerSends(eventRecord({0xFFFFFF04}) + wireRecord(14, {1}));  // code 4: nothing
     ASSERT_TRUE(storedCount(3));
-    session.Panel_DirectModeClick();
+    session.toggleDirectMode();
     tick();
     EXPECT_TRUE(session.DirectMode()) << "a click with no report pending stays";
 }
 
 TEST_F(SessionTest, KeepAliveScheduleOnTheDrivenClock) {
     open();
-    session.Timer1Timer();  // the first tick after connecting sends at once
+    session.tick();  // the first tick after connecting sends at once
     EXPECT_EQ(peerReads(4), kKeepAlive);
     EXPECT_EQ(session.traffic().XmtBytes(), 20);
     EXPECT_EQ(session.NextKeepAlive(), kStart + 1000);
@@ -450,7 +431,7 @@ TEST_F(SessionTest, TimerFadesThePanelsFirst) {
 
 TEST_F(SessionTest, PeerEndingTheSessionResetsTheCounters) {
     open();
-    peerSends(record(15, {1}) + record(16, {1}).left(10));  // ends mid-record
+    peerSends(wireRecord(15, {1}) + wireRecord(16, {1}).left(10));  // ends mid-record
     ASSERT_TRUE(storedCount(1));
     peer->disconnectFromHost();
     ASSERT_TRUE(waitUntil([&] { return closedReports == 1; }));
@@ -473,8 +454,8 @@ TEST_F(SessionTest, UserDisconnectIsReportedWhenTheSocketSaysSo) {
 
 TEST_F(SessionTest, GarbageStreamEndsTheSession) {
     open();
-    const QByteArray good = record(20, {0xFF112233});
-    peerSends(good + QByteArray(12, '\xFF') + record(21, {0xFF445566}));
+    const QByteArray good = wireRecord(20, {0xFF112233});
+    peerSends(good + QByteArray(12, '\xFF') + wireRecord(21, {0xFF445566}));
     ASSERT_TRUE(waitUntil([&] { return closedReports == 1; }));
     ASSERT_EQ(sink.stored.size(), 1u);
     EXPECT_EQ(sink.stored[0].record, good);
@@ -496,23 +477,23 @@ TEST_F(SessionTest, FailedAttemptsEndLikeAClosedSession) {
         closedReports = 0;
         statuses.clear();
         if (c.closeServer) server.close();
-        ConnectionProfiles[0].ToppyIP = c.address;
-        session.CommOpen();
+        profile.ToppyIP = c.address;
+        session.CommOpen(profile);
         ASSERT_TRUE(waitUntil([&] { return closedReports == 1; }));
         EXPECT_FALSE(session.Connected());
         EXPECT_EQ(connectedReports, 0);
         EXPECT_EQ(statuses, std::vector{red("Disconnected")});
     }
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("CommOpen: cannot connect to :%1").arg(ConnectionProfiles[0].ToppyPort)));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("CommOpen: cannot connect to :%1").arg(profile.ToppyPort)));
 }
 
 TEST_F(SessionTest, TransmitterSocketFollowsTheSession) {
     QUdpSocket device;
     ASSERT_TRUE(device.bind(QHostAddress::LocalHost, 0));
-    ConnectionProfiles[0].CorvixInUse = true;
-    ConnectionProfiles[0].CorvixIP = QStringLiteral("127.0.0.1");
-    ConnectionProfiles[0].CorvixPort = device.localPort();
+    profile.CorvixInUse = true;
+    profile.CorvixIP = QStringLiteral("127.0.0.1");
+    profile.CorvixPort = device.localPort();
     open();
     TWSocket* corvix = session.WSocket_Corvix();
     EXPECT_EQ(corvix->Proto(), QStringLiteral("udp"));
@@ -525,7 +506,7 @@ TEST_F(SessionTest, TransmitterSocketFollowsTheSession) {
 
 TEST_F(SessionTest, AfterTheSocketsAreDestroyedNothingRuns) {
     open();
-    peerSends(event({1}) + record(22, {1}));
+    peerSends(eventRecord({1}) + wireRecord(22, {1}));
     ASSERT_TRUE(storedCount(1));
     session.destroySockets();
     EXPECT_EQ(session.WSocket_Nimbrel(), nullptr);
@@ -534,7 +515,7 @@ TEST_F(SessionTest, AfterTheSocketsAreDestroyedNothingRuns) {
     session.SendKey(0x10001);
     session.SendKeepAlive();
     session.CommClose();
-    session.CommOpen();
+    session.CommOpen(profile);
     tick(5000);
     session.WSocket_NimbrelDataAvailable(nullptr, 0);
     ASSERT_TRUE(waitUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));

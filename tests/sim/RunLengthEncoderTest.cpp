@@ -5,6 +5,8 @@
 #include "SimTestSupport.h"
 #include "osd/OsdColor.h"
 #include "osd/OsdDecoder.h"
+#include "platform/Clock.h"
+#include "session/RecordReader.h"
 #include "sim/OsdRenderer.h"
 #include "sim/ReceiverModel.h"
 #include "sim/RunLengthEncoder.h"
@@ -144,22 +146,14 @@ protected:
         decoder.BGColor = 0x00996633;  // 0x00BBGGRR
         decoder.ClearBackground();
     }
+    // Through the client's own record reader, as a receive pass reads them.
     void decode(const QByteArray& records) {
         decoder.beginPass();
-        qsizetype pos = 0;
-        const auto* data = reinterpret_cast<const uchar*>(records.constData());
-        while (pos < records.size()) {
-            const qint32 code =
-                static_cast<qint32>(data[pos] | (data[pos + 1] << 8) | (data[pos + 2] << 16) |
-                                    (static_cast<quint32>(data[pos + 3]) << 24));
-            const quint32 n = data[pos + 4] | (data[pos + 5] << 8);
-            if (code >= kFrameBlockBase) {
-                decoder.storeFrameBlock(code - kFrameBlockBase, data + pos);
-            } else {
-                decoder.storeOsdBlock(data + pos);
-            }
-            pos += 8 + 4 * static_cast<qsizetype>(n);
-        }
+        RecordReader reader;
+        const RecordReader::Result result =
+            reader.read(reinterpret_cast<const uchar*>(records.constData()),
+                        static_cast<quint32>(records.size()), &decoder, Clock::ticks() + 60000);
+        EXPECT_EQ(result.consumed, static_cast<quint32>(records.size()));
         decoder.endPass();
     }
     // The picture as the client must show it over `background`.

@@ -35,6 +35,12 @@ QByteArray eventRecord(const std::vector<quint32>& words) {
     return wireRecord(2000, words);
 }
 
+BlockRecord blockRecord(const QByteArray& record) {
+    const auto* at = reinterpret_cast<const uchar*>(record.constData());
+    const auto code = qFromLittleEndian<qint32>(at);
+    return {code >= 3000 ? code - 3000 : code, qFromLittleEndian<quint32>(at + 4), at + 8};
+}
+
 QByteArray fullScreen(quint32 rgb) {
     QByteArray out;
     out.reserve(1620 * 12);

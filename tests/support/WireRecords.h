@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <vector>
 
+#include "session/BlockSink.h"
+
 // Records as the receiver's service frames them (code, word count, then the
 // little-endian words), for tests and benchmarks that play the receiver.
 namespace nimbrel::test {
@@ -19,6 +21,11 @@ QByteArray osdRecord(qint32 block, const std::vector<quint32>& words);
 QByteArray frameRecord(qint32 block, const std::vector<quint32>& words);
 // An event record (code 2000); the event code is the first word's low byte.
 QByteArray eventRecord(const std::vector<quint32>& words);
+
+// A record made by the builders above as the record reader hands it to a
+// sink: block number (a frame block's code minus 3000), word count, payload.
+// Valid while `record` lives.
+BlockRecord blockRecord(const QByteArray& record);
 
 // A run-length word that paints a whole block in `rgb` (0x00RRGGBB).
 constexpr quint32 wholeBlock(quint32 rgb) {

@@ -1,10 +1,59 @@
-#include "ThreadPeer.h"
+#include "RobustSupport.h"
 
 #include <unistd.h>
+
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
+#include <chrono>
+#include <cstdio>
+#include "osd/OsdDecoder.h"
+#include "platform/WriteLog.h"
 
 namespace nimbrel::test {
+
+qint64 nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QuietStdout::QuietStdout() {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    ::close(null);
+}
+
+QuietStdout::~QuietStdout() {
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+}
+
+LogVolume::LogVolume() {
+    setLogObserver([this](const QString& line) {
+        ++lines;
+        bytes += line.size() + 1;
+    });
+}
+
+LogVolume::~LogVolume() {
+    setLogObserver(nullptr);
+}
+
+TurnWatch::TurnWatch() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout,
+                     [this] { longestMs = std::max(longestMs, clock_.restart()); });
+    clock_.start();
+    timer_.start();
+}
+
+quint32 lastBlockColour(const OsdDecoder& decoder) {
+    return decoder.Image1().pixel(704 + 8, 560 + 8) & 0x00FFFFFFu;
+}
 
 qint64 residentBytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));

@@ -1,13 +1,60 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <vector>
 
+namespace nimbrel {
+class OsdDecoder;
+}
+
 namespace nimbrel::test {
+
+// Steady nanoseconds, comparable across threads.
+qint64 nowNs();
+
+// Points standard output at /dev/null while it lives: a flood logs millions
+// of lines that would otherwise fill the test's captured output.
+class QuietStdout {
+public:
+    QuietStdout();
+    ~QuietStdout();
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// Counts log lines and bytes without keeping them.
+class LogVolume {
+public:
+    LogVolume();
+    ~LogVolume();
+    LogVolume(const LogVolume&) = delete;
+    LogVolume& operator=(const LogVolume&) = delete;
+    qint64 lines = 0;
+    qint64 bytes = 0;
+};
+
+// The longest time the event loop went without running a 5 ms timer.
+class TurnWatch {
+public:
+    TurnWatch();
+    qint64 longestMs = 0;
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+};
+
+// The colour (0xRRGGBB) of block 1619's middle pixel on the visible image.
+quint32 lastBlockColour(const OsdDecoder& decoder);
 
 // Resident memory of this process in bytes, from /proc/self/statm.
 qint64 residentBytes();
