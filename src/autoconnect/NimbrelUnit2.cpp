@@ -8,6 +8,7 @@
 
 #include "autoconnect/RowIcons.h"
 #include "platform/Dialogs.h"
+#include "platform/WriteLog.h"
 
 namespace nimbrel {
 
@@ -137,6 +138,10 @@ void TForm2::Timer1Timer() {
 }
 
 void TForm2::showFailure(const QString& text) {
+    if (quietFailure_) {
+        WriteLog(QStringLiteral("AutoConnector: %1").arg(text));
+        return;
+    }
     Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text, QMessageBox::Ok);
 }
 

@@ -108,6 +108,7 @@ void ScreenCanvas::ClearScreen() {
 }
 
 void ScreenCanvas::ShowStatusText(const QString& text, quint32 colour) {
+    statusText_ = text;
     ClearScreen();
     QImage& image = decoder_.Image1();
     QPainter painter(&image);

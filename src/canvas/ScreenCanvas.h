@@ -59,6 +59,8 @@ public:
     // the picture, its top edge on the middle line (288). It stays until
     // blocks are painted over it.
     void ShowStatusText(const QString& text, quint32 colour);
+    // The last status text put on the picture.
+    const QString& statusText() const { return statusText_; }
 
     // Fills the whole picture with the palette's button-face colour.
     void ClearScreen();
@@ -77,6 +79,7 @@ private:
     OsdDecoder& decoder_;
     PictureScale scale_;
     QImage multiplied_;  // the picture at a whole factor, device pixels
+    QString statusText_;
 };
 
 }  // namespace nimbrel

@@ -6,6 +6,7 @@
 
 #include "keymap/KeyMap.h"
 #include "keymap/KeyMapKeyboard.h"
+#include "mainwindow/Reconnector.h"
 
 class QAction;
 class QCheckBox;
@@ -74,6 +75,12 @@ public:
     void Menu_TMS_ClearFrameClick();
     void Menu_TMS_RebootClick();
 
+    void File_Menu_ReconnectAutomaticallyClick();
+
+    // A script's run reconnects never, whatever the setting says.
+    void setReconnectAllowed(bool allowed);
+    const Reconnector& reconnector() const { return reconnect_; }
+
     Session& session() { return *session_; }
     OsdDecoder& decoder() { return *decoder_; }
     HandsetPanel& handset() { return *handset_; }
@@ -100,6 +107,7 @@ public:
     QAction* Menu_File_Backgroundcolor;
     QAction* Menu_File_ConnectionProfiles;
     QAction* File_Menu_MinimizeToTray;
+    QAction* File_Menu_ReconnectAutomatically;
     QAction* Menu_File_Exit;
     QMenu* Edit1;
     QAction* Menu_Edit_PasteNumbers;
@@ -121,6 +129,10 @@ private:
     void showTraffic();
     void applyHideOsdSetting(bool hide);
     bool handleKey(QEvent* event);
+    void sessionEnded();
+    void reconnectTick();
+    void stopReconnecting(const QString& why);
+    void sendUserKey(quint32 key);
     static bool systemTrayAvailable();
 
     std::unique_ptr<OsdDecoder> decoder_;
@@ -131,6 +143,10 @@ private:
     TForm3* Form3_ = nullptr;
     KeyboardOperation keyboard_{KeyMap};
     bool minimizeToTray_ = false;
+    Reconnector reconnect_;
+    bool reconnectSetting_ = true;
+    bool reconnectAllowed_ = true;
+    quint32 countdownShown_ = 0;
     bool shown_ = false;
     bool closed_ = false;
     std::optional<int> exitRequest_;
