@@ -9,6 +9,9 @@
 //   client_cpu_ms_per_full_screen  CPU time of the client's thread per update
 // The client's log lines (one per OSD block, as the program writes them) go
 // to /dev/null, so their cost is part of the figures.
+// With --zoom PERCENT (100, 150 or 200) the decoder's picture is shown on a
+// real canvas widget (offscreen) at that zoom, and every pass paints what it
+// changed before it counts as done; without it, no widget paints.
 #include <fcntl.h>
 #include <unistd.h>
 #include <QApplication>
@@ -21,8 +24,10 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
+#include "canvas/ScreenCanvas.h"
 #include "osd/OsdDecoder.h"
 #include "profiles/ConnectionProfile.h"
 #include "session/Session.h"
@@ -60,8 +65,12 @@ public:
     void storeFrameBlock(const BlockRecord& record) override { decoder_.storeFrameBlock(record); }
     void endPass() override {
         decoder_.endPass();
+        // The canvas's repaint of the changed rectangle, now rather than at
+        // the next turn of the event loop, so the pass's figure holds it.
+        if (painting) QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         if (onPassEnd) onPassEnd();
     }
+    bool painting = false;
     qint64 osdBlocks = 0;
     std::function<void()> onPassEnd;
 
@@ -171,12 +180,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     double seconds = 5;
     int keys = 500;
+    int zoom = 0;  // no canvas
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--seconds")) seconds = args[i + 1].toDouble();
         if (args[i] == QLatin1String("--keys")) keys = args[i + 1].toInt();
+        if (args[i] == QLatin1String("--zoom")) zoom = args[i + 1].toInt();
     }
-    if (seconds <= 0 || keys <= 0) return fail("usage: nimbrel-e2e-bench [--seconds S] [--keys N]");
+    if (seconds <= 0 || keys <= 0 || (zoom != 0 && zoom != 100 && zoom != 150 && zoom != 200))
+        return fail("usage: nimbrel-e2e-bench [--seconds S] [--keys N] [--zoom 100|150|200]");
 
     // The figures go to the real standard output; the program's log lines to
     // /dev/null.
@@ -203,6 +215,14 @@ int main(int argc, char** argv) {
     CountingSink sink(decoder);
     Session session;
     session.setBlockSink(&sink);
+    std::unique_ptr<ScreenCanvas> canvas;
+    if (zoom != 0) {
+        canvas = std::make_unique<ScreenCanvas>(decoder);
+        canvas->setScale({zoom, Aspect::Pixels, false});
+        canvas->show();
+        QCoreApplication::processEvents();
+        sink.painting = true;
+    }
 
     // Log in and take the whole first picture.
     session.CommOpen(ConnectionProfiles[0]);
@@ -288,6 +308,7 @@ int main(int argc, char** argv) {
 
     session.CommClose();
     simulator.stop();
+    canvas.reset();
 
     if (updates <= 0 || elapsedS <= 0) return fail("no full-screen update was counted");
     FILE* json = fdopen(out, "w");
@@ -295,11 +316,11 @@ int main(int argc, char** argv) {
                  "{\"key_to_paint_ms_p50\": %.3f, \"key_to_paint_ms_p99\": %.3f, "
                  "\"full_screen_updates_per_s\": %.1f, \"client_cpu_ms_per_full_screen\": %.3f, "
                  "\"key_samples\": %d, \"key_change_blocks\": %d, \"full_screen_bytes\": %lld, "
-                 "\"full_screen_updates\": %lld, \"run_s\": %.2f}\n",
+                 "\"full_screen_updates\": %lld, \"run_s\": %.2f, \"zoom_percent\": %d}\n",
                  percentile(latencies, 0.50), percentile(latencies, 0.99),
                  static_cast<double>(updates) / elapsedS, cpu / static_cast<double>(updates), keys,
                  keyBlocks, static_cast<long long>(pageBytes), static_cast<long long>(updates),
-                 elapsedS);
+                 elapsedS, zoom);
     std::fclose(json);
     return 0;
 }

@@ -9,7 +9,10 @@
 #
 # Environment: NIMBREL_DEMO_DIR (default build/demo) holds the demo's settings
 # and both logs; NIMBREL_DEMO_SERVICE_PORT / NIMBREL_DEMO_TRANSMITTER_PORT
-# (default 1413 / 1414); NIMBREL_DEMO_BOOT_SECONDS (default 3).
+# (default 1413 / 1414); NIMBREL_DEMO_BOOT_SECONDS (default 3);
+# NIMBREL_DEMO_ZOOM (100, 150, 200, or 0 to fit the window) and
+# NIMBREL_DEMO_FULL_SCREEN=1 (with NIMBREL_DEMO_SHOW_HANDSET=1 for the handset
+# beside the picture) start with that view.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -51,6 +54,9 @@ profile() { printf 'ConnectionProfile_01_%s=%s\n' "$1" "$2"; }
     echo "RemoteImage=0"
     echo "HideOsd=0"
     echo "BGColor=3158064"
+    echo "ViewZoom=${NIMBREL_DEMO_ZOOM:-100}"
+    echo "ViewFullScreen=${NIMBREL_DEMO_FULL_SCREEN:-0}"
+    echo "ViewShowHandset=${NIMBREL_DEMO_SHOW_HANDSET:-0}"
     profile Name Simulator
     profile ToppyIP 127.0.0.1
     profile ToppyPort "$service_port"

@@ -7,6 +7,7 @@ nimbrel_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
     dosfstools fusefat
+    desktop-file-utils appstream dpkg-dev file
 )
 
 ensure_packages() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, builds with warnings as
-# errors, runs every test headless, then builds and runs the same tests under
+# errors, runs every test headless, checks the install and the Debian
+# package, then builds and runs the same tests under
 # AddressSanitizer + UndefinedBehaviorSanitizer, then runs every fuzz target
 # briefly. Any failure exits non-zero.
 set -euo pipefail
@@ -17,6 +18,9 @@ cmake --build build -j "$jobs"
 
 echo "== Tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Install and package"
+bash scripts/check-install.sh build
 
 echo "== Build with AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNIMBREL_SANITIZE=ON \

@@ -8,12 +8,14 @@
 
 #include "autoconnect/RowIcons.h"
 #include "platform/Dialogs.h"
+#include "platform/WriteLog.h"
 
 namespace nimbrel {
 
 namespace {
 constexpr int kTimerIntervalMs = 200;
-}
+constexpr int kColumnWidth = 240;
+}  // namespace
 
 TForm2::TForm2(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -28,13 +30,19 @@ TForm2::TForm2(QWidget* parent)
     formFont.setPixelSize(11);
     setFont(formFont);
 
-    ListView1->setGeometry(0, 0, 281, 129);
+    // One pixel shorter than designed, so it ends inside the client area.
+    ListView1->setGeometry(0, 0, 281, 128);
     ListView1->setHeaderHidden(true);
     ListView1->setRootIsDecorated(false);
     ListView1->setIconSize(QSize(16, 16));
     // Grid lines between the rows.
     ListView1->setStyleSheet(
         QStringLiteral("QTreeWidget::item { border-bottom: 1px solid palette(mid); }"));
+
+    // A row's text may outgrow the designed column at fonts wider than
+    // Tahoma (a long countdown): the column, and with it the window, widens.
+    connect(ListView1->model(), &QAbstractItemModel::dataChanged, this, &TForm2::fitRows);
+    connect(ListView1->model(), &QAbstractItemModel::rowsInserted, this, &TForm2::fitRows);
 
     Timer1->setInterval(kTimerIntervalMs);
     connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
@@ -88,7 +96,7 @@ void TForm2::InitListView() {
     ListView1->setColumnCount(1);
     ListView1->setHeaderLabels({QStringLiteral("Action")});
     ListView1->headerItem()->setTextAlignment(0, Qt::AlignLeft);
-    ListView1->setColumnWidth(0, 240);
+    ListView1->setColumnWidth(0, kColumnWidth);
     QFont listFont = ListView1->font();
     listFont.setPointSize(10);
     ListView1->setFont(listFont);
@@ -100,6 +108,19 @@ void TForm2::fillRows() {
         auto* item = new QTreeWidgetItem(ListView1);  // owned by the list
         item->setText(0, row.caption);
     }
+}
+
+void TForm2::fitRows() {
+    ListView1->resizeColumnToContents(0);
+    const int needed = ListView1->columnWidth(0);
+    if (needed <= kColumnWidth) {
+        ListView1->setColumnWidth(0, kColumnWidth);
+        return;
+    }
+    const int listWidth = needed + 2 * ListView1->frameWidth();
+    if (listWidth <= ListView1->width()) return;
+    ListView1->resize(listWidth, ListView1->height());
+    setFixedSize(listWidth + 1, height());
 }
 
 void TForm2::updateRow(int row, bool repaintNow) {
@@ -117,6 +138,10 @@ void TForm2::Timer1Timer() {
 }
 
 void TForm2::showFailure(const QString& text) {
+    if (quietFailure_) {
+        WriteLog(QStringLiteral("AutoConnector: %1").arg(text));
+        return;
+    }
     Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text, QMessageBox::Ok);
 }
 

@@ -32,6 +32,11 @@ public:
     // The close box and Escape both end here: the user closed the window.
     void reject() override;
 
+    // A run nobody started by hand (the main window reconnecting by itself)
+    // writes its failure to the log instead of a message box that would halt
+    // the retries until someone clicks it.
+    void setQuietFailure(bool quiet) { quietFailure_ = quiet; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -40,11 +45,13 @@ private:
     void FormClose();
     void InitListView();
     void fillRows();
+    void fitRows();
     void updateRow(int row, bool repaintNow);
     void Timer1Timer();
     void showFailure(const QString& text);
 
     AutoConnector core_;
+    bool quietFailure_ = false;
 };
 
 }  // namespace nimbrel

@@ -1,21 +1,57 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
+class QMouseEvent;
 class QPaintEvent;
+class QPainter;
 
 namespace nimbrel {
 
 class OsdDecoder;
 
-// The 720 x 576 picture area: shows the decoder's visible image, repainting
-// only the rectangle that a pass changed, and puts status texts on it.
+// The shape the receiver's PAL picture is shown in: its 720 pixels a row as
+// they are, or stretched to a 4:3 or 16:9 screen (768 or 1024 at 100 %).
+enum class Aspect { Pixels, FourThree, SixteenNine };
+
+// How big the picture is shown: a zoom in percent on top of the aspect, or
+// as large as the canvas allows (fit), keeping the aspect.
+struct PictureScale {
+    int zoomPercent = 100;
+    Aspect aspect = Aspect::Pixels;
+    bool fit = false;
+
+    friend bool operator==(const PictureScale&, const PictureScale&) = default;
+};
+
+// The picture's width at 100 % in the given aspect.
+int aspectWidth(Aspect aspect);
+// The picture's size on screen at a fixed zoom.
+QSize scaledPictureSize(const PictureScale& scale);
+
+// The picture area: shows the decoder's 720 x 576 visible image, scaled,
+// repainting only the scaled rectangle (rounded outward) of what a pass
+// changed, and puts status texts on it. At a fixed zoom the canvas is the
+// picture's size; when fitting it takes the size it is given and shows the
+// picture centred, black bars around it. Factors that are whole numbers in
+// device pixels (100 %, 200 %, a device pixel ratio of 2) are drawn nearest
+// neighbour, so the OSD's text stays sharp; other factors smoothly. The image
+// is drawn straight to the device, never scaled twice.
 class ScreenCanvas : public QWidget {
     Q_OBJECT
 
 public:
     explicit ScreenCanvas(OsdDecoder& decoder, QWidget* parent = nullptr);
+
+    void setScale(const PictureScale& scale);
+    const PictureScale& scale() const { return scale_; }
+    // Where the picture lies in the canvas.
+    QRect pictureRect() const;
+    // The canvas rectangle that shows `imageRect` of the picture, rounded
+    // outward to whole pixels.
+    QRect toCanvas(const QRect& imageRect) const;
 
     // Replaces the whole picture by `text` in colour `colour` (0x00BBGGRR) on
     // the button-face colour: "Calibri" 24 pt (the system's font where Calibri
@@ -23,15 +59,27 @@ public:
     // the picture, its top edge on the middle line (288). It stays until
     // blocks are painted over it.
     void ShowStatusText(const QString& text, quint32 colour);
+    // The last status text put on the picture.
+    const QString& statusText() const { return statusText_; }
 
     // Fills the whole picture with the palette's button-face colour.
     void ClearScreen();
 
+signals:
+    void doubleClicked();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void paintMultiplied(QPainter& painter, const QRect& area, const QRect& picture, int factor,
+                         qreal ratio);
+
     OsdDecoder& decoder_;
+    PictureScale scale_;
+    QImage multiplied_;  // the picture at a whole factor, device pixels
+    QString statusText_;
 };
 
 }  // namespace nimbrel

@@ -1,5 +1,7 @@
 #include "canvas/Screenshot.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -64,6 +66,30 @@ void writeScreenshot(const QImage& image, const QString& fileName, const QByteAr
     // flushing here catches that write before the old file is replaced.
     if (!file.flush()) fail(file.errorString());
     if (!file.commit()) fail(file.errorString());
+}
+
+QString quickScreenshotName(const QString& profile, const QDateTime& time) {
+    QString name = profile;
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control || QStringLiteral("\\/:*?\"<>|").contains(c))
+            c = u'_';
+    }
+    return QStringLiteral("Nimbrel_%1_%2.png")
+        .arg(name, time.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+QString saveQuickScreenshot(const QImage& visible, const QString& folder, const QString& profile,
+                            const QDateTime& time) {
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        throw FileError(QStringLiteral("Cannot make the folder \"%1\"").arg(folder));
+    const QString name = quickScreenshotName(profile, time);
+    QString path = dir.filePath(name);
+    // Two shots in one second keep both.
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(name.chopped(4) + QStringLiteral("-%1.png").arg(n));
+    writeScreenshot(visible, path, "png");
+    return path;
 }
 
 void Menu_File_SaveScreenClick(QWidget* parent, const QImage& visible) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QDateTime;
 class QImage;
 class QWidget;
 
@@ -18,6 +19,19 @@ QByteArray screenshotFormat(const QString& fileName);
 // The file is replaced only once it is written whole; raises FileError when it
 // cannot be written.
 void writeScreenshot(const QImage& image, const QString& fileName, const QByteArray& format);
+
+// The file name of a quick screenshot: "Nimbrel_<profile>_<yyyyMMdd-HHmmss>.png",
+// each character of the profile's name that a file name cannot hold (a path
+// separator, a control character, one of the characters other desktops
+// refuse: \ / : * ? " < > |) replaced by "_".
+QString quickScreenshotName(const QString& profile, const QDateTime& time);
+
+// "Quick screenshot": saves `visible` as PNG in `folder` (made when missing)
+// under quickScreenshotName, with "-2", "-3", ... before the extension when a
+// shot of the same second exists already; gives the file's path. Raises
+// FileError when it cannot be written.
+QString saveQuickScreenshot(const QImage& visible, const QString& folder, const QString& profile,
+                            const QDateTime& time);
 
 // "Save Screenshot...": asks for a file name and saves the visible image. A
 // name with an extension that no supported format has writes nothing and says

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSystemTrayIcon>
@@ -24,16 +23,26 @@
 #include "keymap/NumberPaste.h"
 #include "mainwindow/DirectModePanel.h"
 #include "mainwindow/TrafficPanel.h"
+#include "mainwindow/ViewController.h"
 #include "osd/OsdDecoder.h"
 #include "platform/AppPaths.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/TextFit.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/SettingsStore.h"
 #include "session/Session.h"
+#include "session/WireProtocol.h"
+
+// Resources of a static library are registered by hand, from outside any
+// namespace.
+static void initIconResources() {
+    Q_INIT_RESOURCE(icon);
+}
 
 namespace nimbrel {
 
@@ -45,6 +54,8 @@ const QString kRemoteImage = QStringLiteral("RemoteImage");
 const QString kBGColor = QStringLiteral("BGColor");
 const QString kCurrentConnectionProfile = QStringLiteral("CurrentConnectionProfile");
 const QString kMinimizeToTray = QStringLiteral("MinimizeToTray");
+// Our own: retry a session that ended without the user (on unless 0).
+const QString kReconnectAutomatically = QStringLiteral("ReconnectAutomatically");
 
 constexpr QSize kClientSize(991, 788);
 constexpr QPoint kWindowPosition(416, 0);
@@ -63,24 +74,13 @@ qint32 readInteger(const SettingsKey& key, const QString& name, qint32 absent) {
     }
 }
 
-// The program's icon, drawn rather than shipped: a handset with a screen.
+// The program's icon, the same pictures as the installed hicolor theme's.
 QIcon programIcon() {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x30, 0x30, 0x38));
-    p.drawRoundedRect(QRectF(18, 2, 28, 60), 8, 8);
-    p.setBrush(QColor(0x00, 0xC0, 0x00));
-    p.drawEllipse(QRectF(24, 8, 16, 16));
-    p.setBrush(QColor(0xE0, 0xE0, 0xE0));
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 2; ++col) {
-            p.drawRoundedRect(QRectF(23 + col * 11, 30 + row * 10, 7, 6), 2, 2);
-        }
-    }
-    return QIcon(pixmap);
+    initIconResources();
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 QColor trafficColour(TrafficCounters::Colour colour) {
@@ -117,7 +117,10 @@ TForm1::TForm1(QWidget* parent)
     setCentralWidget(client);
     createControls(client);
     createMenus();
-    // Fixed size: the client area plus the menu bar, never resized.
+    fitControlTexts(client);
+    view_ = new ViewController(*this, client);
+    // Fixed size, the client area plus the menu bar, until the View menu
+    // zooms, fits the window or goes full screen.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(kWindowPosition);
 
@@ -193,7 +196,7 @@ void TForm1::createControls(QWidget* client) {
     Image1->move(1, 1);
 
     handset_ = new HandsetPanel(client);
-    handset_->sendKey = [this](quint32 key) { session_->SendKey(key); };
+    handset_->sendKey = [this](quint32 key) { sendUserKey(key); };
     handset_->saveSettings = [this] { SaveSettings(); };
     handset_->corvixSocket = [this]() -> TWSocket* {
         return closed_ ? nullptr : session_->WSocket_Corvix();
@@ -205,6 +208,24 @@ void TForm1::createControls(QWidget* client) {
     Panel_NetworkRcv =
         new TrafficPanel(QStringLiteral("Panel_NetworkRcv"), QStringLiteral("Rcv=0B"), client);
     Panel_NetworkRcv->setGeometry(8, 649, 90, 25);
+}
+
+// The design's places assume Tahoma; other desktops' fonts are wider. Sized
+// for the captions shown later too: "Disconnect", and the traffic counts at
+// their widest.
+void TForm1::fitControlTexts(QWidget* client) {
+    std::vector<LaterText> later{{Button_Connect, QStringLiteral("Disconnect")}};
+    for (TrafficPanel* panel : {Panel_NetworkXmt, Panel_NetworkRcv}) {
+        const QString prefix = panel->text().section(u'=', 0, 0) + u'=';
+        for (const char* count : {"1023 bytes", "1023.99 KB", "1023.99 MB", "1023.99 GB"})
+            later.push_back({panel, prefix + QLatin1String(count)});
+    }
+    fitTexts(client, later);
+    // Profile names are the user's and the list's place is fixed: a name
+    // too long for it is shown whole as the list's tooltip.
+    connect(ComboBox_Profile, &QComboBox::currentTextChanged, this, [this](const QString& name) {
+        ComboBox_Profile->setToolTip(showsWhole(ComboBox_Profile, name) ? QString() : name);
+    });
 }
 
 void TForm1::createMenus() {
@@ -238,6 +259,11 @@ void TForm1::createMenus() {
         item(file, QStringLiteral("Minimize To Tray"), "File_Menu_MinimizeToTray",
              &TForm1::File_Menu_MinimizeToTrayClick);
     File_Menu_MinimizeToTray->setCheckable(true);
+    File_Menu_ReconnectAutomatically =
+        item(file, QStringLiteral("Reconnect Automatically"), "File_Menu_ReconnectAutomatically",
+             &TForm1::File_Menu_ReconnectAutomaticallyClick);
+    File_Menu_ReconnectAutomatically->setCheckable(true);
+    File_Menu_ReconnectAutomatically->setChecked(reconnectSetting_);
     file->addSeparator()->setObjectName(QStringLiteral("Menu_File_Sep1"));
     Menu_File_Exit =
         item(file, QStringLiteral("E&xit"), "Menu_File_Exit", &TForm1::Menu_File_ExitClick);
@@ -272,17 +298,24 @@ void TForm1::wireSession() {
             "Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt "
             "wird,\r\nkann der Topf nicht mehr ferngesteuert werden. Trotzdem "
             "Abschaltbefehl senden?");
-        return Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text,
-                                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        const bool yes =
+            Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text,
+                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        // The receiver is being switched off: its end is the user's.
+        if (yes) stopReconnecting(QStringLiteral("the receiver is switched off"));
+        return yes;
     };
     connect(&s, &Session::sessionConnected, this, [this] {
         Button_Connect->setText(QStringLiteral("Disconnect"));
         Button_Connect->setEnabled(true);
+        reconnect_.sessionUp();
     });
     connect(&s, &Session::sessionClosed, this, [this] {
         Button_Connect->setText(QStringLiteral("Connect"));
         Button_Connect->setEnabled(true);
+        sessionEnded();
     });
+    connect(decoder_.get(), &OsdDecoder::painted, this, [this] { reconnect_.pictureArrived(); });
     connect(&s, &Session::statusText, this,
             [this](const QString& text, quint32 colour) { Image1->ShowStatusText(text, colour); });
     connect(&s, &Session::directModeChanged, Panel_DirectMode, &DirectModePanel::setDirectLook);
@@ -308,6 +341,7 @@ void TForm1::FormShow() {
     guarded(this, [this] {
         LoadSettings();
         if (exitRequest_) return;
+        view_->loadSettings();
         LoadKeymap();
         decoder_->ClearBackground();
         Image1->ShowStatusText(QStringLiteral("Disconnected"), Session::kRed);
@@ -364,6 +398,9 @@ void TForm1::LoadSettings() {
             minimizeToTray_ = readInteger(key, kMinimizeToTray, 0) != 0;
             File_Menu_MinimizeToTray->setChecked(minimizeToTray_);
         }
+        reconnectSetting_ = readInteger(key, kReconnectAutomatically, 1) != 0;
+        File_Menu_ReconnectAutomatically->setChecked(reconnectSetting_);
+        reconnect_.setEnabled(reconnectSetting_ && reconnectAllowed_);
     }
 
     handset_->ComboBox_RemoteSelectorChange();
@@ -384,6 +421,7 @@ void TForm1::SaveSettings() {
         key.WriteInteger(kBGColor, static_cast<qint32>(decoder_->BGColor));
         key.WriteInteger(kCurrentConnectionProfile, CurrentProfile + 1);
         key.WriteInteger(kMinimizeToTray, minimizeToTray_ ? 1 : 0);
+        key.WriteInteger(kReconnectAutomatically, reconnectSetting_ ? 1 : 0);
         key.Close();
     }
     SaveConnectionProfiles();
@@ -408,12 +446,20 @@ void TForm1::UpdateConnectionProfileListbox() {
 }
 
 void TForm1::ComboBox_ProfileChange() {
-    CurrentProfile = ComboBox_Profile->currentIndex();
+    const int chosen = ComboBox_Profile->currentIndex();
+    if (chosen != CurrentProfile) stopReconnecting(QStringLiteral("another profile was chosen"));
+    CurrentProfile = chosen;
 }
 
 void TForm1::Button_ConnectClick() {
     Button_Connect->setEnabled(false);
+    if (reconnect_.waiting()) {
+        WriteLog(QStringLiteral("Reconnect: Connect pressed, attempt %1 at once")
+                     .arg(reconnect_.attempt()));
+        reconnect_.cancelWait();
+    }
     if (session_->Connected()) {
+        stopReconnecting(QStringLiteral("Disconnect"));
         session_->CommClose();
         decoder_->ClearBackground();
         return;
@@ -447,6 +493,83 @@ void TForm1::CheckBox_HideOsdClick() {
 void TForm1::Timer1Timer() {
     if (closed_) return;
     guarded(this, [this] { session_->tick(); });
+    reconnectTick();
+}
+
+void TForm1::sessionEnded() {
+    if (closed_) return;
+    // A refused login would be refused again: the user must act first.
+    if (session_->AuthFailed()) {
+        stopReconnecting(QStringLiteral("Authentication failed"));
+        return;
+    }
+    const quint32 now = Clock::ticks();
+    if (!reconnect_.sessionLost(now)) return;
+    WriteLog(QStringLiteral("Reconnect: attempt %1 in %2 s")
+                 .arg(reconnect_.attempt())
+                 .arg(Reconnector::delayMs(reconnect_.attempt()) / 1000));
+    countdownShown_ = 0;
+    reconnectTick();
+}
+
+// The countdown on the picture, once a second, then the attempt through the
+// Connect button's own path. The attempt runs on a turn of its own: it
+// opens the auto-connector modally, which must not run inside this tick.
+void TForm1::reconnectTick() {
+    if (!reconnect_.waiting()) return;
+    const quint32 now = Clock::ticks();
+    if (reconnect_.takeDue(now)) {
+        QTimer::singleShot(0, this, [this] {
+            // Stopped, or connected by hand, since it fell due.
+            if (closed_ || !reconnect_.engaged() || session_->Connected() || reconnect_.waiting())
+                return;
+            WriteLog(QStringLiteral("Reconnect: attempt %1 to '%2'")
+                         .arg(reconnect_.attempt())
+                         .arg(ComboBox_Profile->currentText()));
+            if (Form2_) Form2_->setQuietFailure(true);
+            guarded(this, [this] { Button_ConnectClick(); });
+            if (Form2_) Form2_->setQuietFailure(false);
+        });
+        return;
+    }
+    const quint32 left = reconnect_.secondsLeft(now);
+    if (left == countdownShown_) return;
+    countdownShown_ = left;
+    Image1->ShowStatusText(QStringLiteral("Reconnecting in %1 s").arg(left), kBlack);
+}
+
+// The user's power key switches the receiver off: the end of the session
+// that follows is theirs, and trying again would switch it back on.
+void TForm1::sendUserKey(quint32 key) {
+    if ((key & ~wire::kKeyShiftFlag) == wire::kPowerKey)
+        stopReconnecting(QStringLiteral("the receiver is switched off"));
+    session_->SendKey(key);
+}
+
+void TForm1::stopReconnecting(const QString& why) {
+    if (!reconnect_.engaged() && !reconnect_.waiting()) return;
+    const bool wasWaiting = reconnect_.waiting();
+    reconnect_.stop();
+    WriteLog(QStringLiteral("Reconnect: stopped (%1)").arg(why));
+    if (wasWaiting && !closed_)
+        Image1->ShowStatusText(QStringLiteral("Disconnected"), Session::kRed);
+}
+
+void TForm1::setReconnectAllowed(bool allowed) {
+    reconnectAllowed_ = allowed;
+    reconnect_.setEnabled(reconnectSetting_ && reconnectAllowed_);
+}
+
+void TForm1::File_Menu_ReconnectAutomaticallyClick() {
+    reconnectSetting_ = !reconnectSetting_;
+    File_Menu_ReconnectAutomatically->setChecked(reconnectSetting_);
+    if (!reconnectSetting_) stopReconnecting(QStringLiteral("switched off"));
+    reconnect_.setEnabled(reconnectSetting_ && reconnectAllowed_);
+    // Kept at once, unlike the window's other values that wait for the next
+    // save: a user who turns it off means it for the next start too.
+    SettingsKey key;
+    key.WriteInteger(kReconnectAutomatically, reconnectSetting_ ? 1 : 0);
+    key.Close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -457,6 +580,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormClose() {
     if (closed_) return;
     closed_ = true;
+    stopReconnecting(QStringLiteral("the window closes"));
     Timer1->stop();
     session_->destroySockets();
     if (TrayIcon1) TrayIcon1->hide();
@@ -557,13 +681,13 @@ bool TForm1::handleKey(QEvent* event) {
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
         const auto value = keyboard_.keyDown(vk);
         if (!value) return false;
-        session_->SendKey(*value);
+        sendUserKey(*value);
         return true;
     }
     if (key->isAutoRepeat()) return true;
     const auto value = keyboard_.keyUp(vk);
     if (!value) return false;
-    session_->SendKey(*value);
+    sendUserKey(*value);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "keymap/KeyMap.h"
 #include "keymap/KeyMapKeyboard.h"
+#include "mainwindow/Reconnector.h"
 
 class QAction;
 class QCheckBox;
@@ -27,6 +28,7 @@ class Session;
 class TForm2;
 class TForm3;
 class TrafficPanel;
+class ViewController;
 
 // The main window: the screen picture, the handset, the connection controls,
 // the menus and the traffic panels. It owns the session (with both sockets)
@@ -73,9 +75,16 @@ public:
     void Menu_TMS_ClearFrameClick();
     void Menu_TMS_RebootClick();
 
+    void File_Menu_ReconnectAutomaticallyClick();
+
+    // A script's run reconnects never, whatever the setting says.
+    void setReconnectAllowed(bool allowed);
+    const Reconnector& reconnector() const { return reconnect_; }
+
     Session& session() { return *session_; }
     OsdDecoder& decoder() { return *decoder_; }
     HandsetPanel& handset() { return *handset_; }
+    ViewController& view() { return *view_; }
 
     // Entry i: what the key with virtual-key code i sends (see KeyMap.h).
     KeyMapTable KeyMap{};
@@ -98,6 +107,7 @@ public:
     QAction* Menu_File_Backgroundcolor;
     QAction* Menu_File_ConnectionProfiles;
     QAction* File_Menu_MinimizeToTray;
+    QAction* File_Menu_ReconnectAutomatically;
     QAction* Menu_File_Exit;
     QMenu* Edit1;
     QAction* Menu_Edit_PasteNumbers;
@@ -114,19 +124,29 @@ protected:
 private:
     void createControls(QWidget* client);
     void createMenus();
+    void fitControlTexts(QWidget* client);
     void wireSession();
     void showTraffic();
     void applyHideOsdSetting(bool hide);
     bool handleKey(QEvent* event);
+    void sessionEnded();
+    void reconnectTick();
+    void stopReconnecting(const QString& why);
+    void sendUserKey(quint32 key);
     static bool systemTrayAvailable();
 
     std::unique_ptr<OsdDecoder> decoder_;
     std::unique_ptr<Session> session_;
     HandsetPanel* handset_ = nullptr;
+    ViewController* view_ = nullptr;
     TForm2* Form2_ = nullptr;
     TForm3* Form3_ = nullptr;
     KeyboardOperation keyboard_{KeyMap};
     bool minimizeToTray_ = false;
+    Reconnector reconnect_;
+    bool reconnectSetting_ = true;
+    bool reconnectAllowed_ = true;
+    quint32 countdownShown_ = 0;
     bool shown_ = false;
     bool closed_ = false;
     std::optional<int> exitRequest_;

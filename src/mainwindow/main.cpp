@@ -1,66 +1,109 @@
 // Nimbrel: the remote control for a video recorder on the home network.
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QComboBox>
 #include <QPushButton>
+#include <QTextStream>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 #include "autoconnect/NimbrelUnit2.h"
+#include "mainwindow/CommandLine.h"
 #include "mainwindow/NimbrelUnit1.h"
+#include "mainwindow/ScriptRun.h"
+#include "platform/AppPaths.h"
+#include "platform/Errors.h"
 #include "platform/WriteLog.h"
+#include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
+#include "profiles/ProfileStore.h"
 #include "session/Session.h"
 
 namespace {
 
-// Two options for demonstrations: connect at once, and save a picture of the
-// window a while after the connection (the README's screenshot is made so).
-struct Options {
-    bool connect = false;
-    QString grabFile;
-    int grabDelayMs = 3000;
-};
-
-Options parseOptions(const QApplication& app) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Nimbrel, the receiver's remote control"));
-    parser.addHelpOption();
-    const QCommandLineOption connect(QStringLiteral("connect"),
-                                     QStringLiteral("Connect with the current profile at start."));
-    const QCommandLineOption grab(
-        QStringLiteral("grab"),
-        QStringLiteral("Save a picture of the window to <file> once connected, then quit."),
-        QStringLiteral("file"));
-    const QCommandLineOption delay(QStringLiteral("grab-delay"),
-                                   QStringLiteral("Milliseconds between connection and picture "
-                                                  "(default 3000)."),
-                                   QStringLiteral("ms"), QStringLiteral("3000"));
-    parser.addOptions({connect, grab, delay});
-    // An option the program does not know ends it with the usage and code 2:
-    // code 1 is kept for "no connection profile".
-    if (!parser.parse(app.arguments())) {
-        std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()),
-                     qPrintable(parser.helpText()));
-        std::exit(2);
+// The options that never need a window. Without any display (a timer job, a
+// server) they run on Qt's offscreen platform rather than fail to start.
+bool needsNoDisplay(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option :
+             {"--screenshot", "--key", "--list-profiles", "--help", "-h", "--version", "-v"}) {
+            if (std::strncmp(argv[i], option, std::strlen(option)) == 0) return true;
+        }
     }
-    // The parser's own options (--help, --help-all) as Qt handles them.
-    parser.process(app);
-    Options options;
-    options.connect = parser.isSet(connect) || parser.isSet(grab);
-    options.grabFile = parser.value(grab);
-    options.grabDelayMs = qMax(0, parser.value(delay).toInt());
-    return options;
+    return false;
+}
+
+void useOffscreenWithoutDisplay(int argc, char** argv) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    if (needsNoDisplay(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The profiles' names as the store holds them; nullopt after the store's
+// error, which is printed.
+std::optional<QStringList> storedProfileNames() {
+    try {
+        nimbrel::LoadConnectionProfiles();
+    } catch (const nimbrel::Error& e) {
+        QTextStream(stderr) << "nimbrel: " << e.text() << "\n";
+        return std::nullopt;
+    }
+    QStringList names;
+    for (int i = 0; i < nimbrel::ProfileCount; ++i)
+        names << nimbrel::ConnectionProfiles[static_cast<size_t>(i)].Name;
+    return names;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    useOffscreenWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
-    const Options options = parseOptions(app);
+    QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
+
+    const nimbrel::CommandLineResult parsed = nimbrel::parseCommandLine(app.arguments());
+    if (!parsed.run) {
+        QTextStream(stdout) << parsed.out;
+        QTextStream(stderr) << parsed.err;
+        return parsed.exitCode;
+    }
+    const nimbrel::CommandLine& options = parsed.options;
+
+    const QStringList where = nimbrel::AppPaths::settleProgramDir();
     nimbrel::InitLog();
+    // The list goes to standard output alone, for scripts to read.
+    if (!options.listProfiles) {
+        for (const QString& line : where) nimbrel::WriteLog(line);
+    }
+
+    // Before any window: a script must get its answer without one, and
+    // without profiles it cannot ask for one.
+    std::optional<int> chosenProfile;
+    if (options.listProfiles || !options.profile.isEmpty() || options.scripted()) {
+        const std::optional<QStringList> names = storedProfileNames();
+        if (!names) return 1;
+        if (options.listProfiles) {
+            QTextStream out(stdout);
+            for (const QString& name : *names) out << name << "\n";
+            return 0;
+        }
+        if (names->isEmpty()) {
+            QTextStream(stderr) << "nimbrel: no connection profile; start nimbrel without "
+                                   "options to define one\n";
+            return 1;
+        }
+        if (!options.profile.isEmpty()) {
+            chosenProfile = nimbrel::findProfileByName(*names, options.profile);
+            if (!chosenProfile) {
+                QTextStream(stderr)
+                    << "nimbrel: no connection profile is called '" << options.profile
+                    << "'; the profiles are:\n  " << names->join(QStringLiteral("\n  ")) << "\n";
+                return 2;
+            }
+        }
+    }
 
     // The three windows, in this order: the first is the main window, and the
     // sockets they create get their log numbers in this order.
@@ -70,9 +113,24 @@ int main(int argc, char** argv) {
     Form1.setForms(Form2, Form3);
 
     // The first showing loads the settings; with no connection profile at all
-    // it asks for the program to end before the event loop starts.
-    Form1.show();
+    // it asks for the program to end before the event loop starts. A script's
+    // run loads them without showing the window.
+    if (options.scripted())
+        Form1.FormShow();
+    else
+        Form1.show();
     if (const auto code = Form1.exitRequest()) return *code;
+    if (chosenProfile) {
+        Form1.ComboBox_Profile->setCurrentIndex(*chosenProfile);
+        Form1.ComboBox_ProfileChange();
+    }
+
+    if (options.scripted()) {
+        nimbrel::ScriptRun run(Form1, options);
+        QObject::connect(&run, &nimbrel::ScriptRun::finished, &app, &QCoreApplication::exit);
+        run.start();
+        return QApplication::exec();
+    }
 
     if (!options.grabFile.isEmpty()) {
         QObject::connect(&Form1.session(), &nimbrel::Session::sessionConnected, &Form1, [&] {

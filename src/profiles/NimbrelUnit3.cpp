@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "platform/TextFit.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/MacAddress.h"
 #include "profiles/ModeLabels.h"
@@ -44,11 +45,12 @@ QFrame* makePanel(QWidget* parent, const QRect& geometry) {
     return panel;
 }
 
-// A label standing just above its control.
+// A label standing just above its control, as wide as its text.
 void labelAbove(QWidget* control, const QString& text, int left = -1) {
     auto* label = new QLabel(text, control->parentWidget());
     const QRect g = control->geometry();
-    label->setGeometry(left >= 0 ? left : g.left(), std::max(0, g.top() - 14), 120, 13);
+    label->setGeometry(left >= 0 ? left : g.left(), std::max(0, g.top() - 14),
+                       label->sizeHint().width(), 13);
     label->setBuddy(control);
 }
 
@@ -182,6 +184,11 @@ void TForm3::buildControls() {
     Button_ProfileDelete->setAutoDefault(false);
 
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(this);
+
+    // The designed places assume Tahoma; other desktops' fonts are wider.
+    // Filled here too, so the mode lists are sized for their entries.
+    FillModeLists();
+    fitTexts(this);
 }
 
 // ---- Showing --------------------------------------------------------------
@@ -192,13 +199,7 @@ void TForm3::showEvent(QShowEvent* event) {
 }
 
 void TForm3::FormShow() {
-    ComboBox_RemoteMode->clear();
-    ComboBox_PowerOnMode->clear();
-    for (size_t mode = 0; mode < ModeLabels.size(); ++mode) {
-        const QString label = QString::fromLatin1(ModeLabels[mode]);
-        if (mode > 0) ComboBox_RemoteMode->addItem(label);
-        ComboBox_PowerOnMode->addItem(label);
-    }
+    FillModeLists();
     FillProfileList();
     ApplyEnablingRule();
     // Always the first profile, whichever is current in the main window.
@@ -207,6 +208,16 @@ void TForm3::FormShow() {
         ShowProfile(0);
     }
     PasswordChanged = false;
+}
+
+void TForm3::FillModeLists() {
+    ComboBox_RemoteMode->clear();
+    ComboBox_PowerOnMode->clear();
+    for (size_t mode = 0; mode < ModeLabels.size(); ++mode) {
+        const QString label = QString::fromLatin1(ModeLabels[mode]);
+        if (mode > 0) ComboBox_RemoteMode->addItem(label);
+        ComboBox_PowerOnMode->addItem(label);
+    }
 }
 
 void TForm3::FillProfileList() {

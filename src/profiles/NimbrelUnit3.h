@@ -96,6 +96,7 @@ private:
     static const std::array<TextField, 13> TextFields;
 
     void buildControls();
+    void FillModeLists();
     void FillProfileList();
     void SelectEntry(int index);
     void ApplyEnablingRule();

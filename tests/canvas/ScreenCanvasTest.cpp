@@ -143,6 +143,117 @@ TEST_F(ScreenCanvasTest, ShowsTheVisibleImageAndRepaintsOnlyWhatAPassChanged) {
     EXPECT_EQ(shown, decoder.Image1());
 }
 
+class ScaledCanvasTest : public ScreenCanvasTest {
+protected:
+    void showAt(const PictureScale& scale) {
+        canvas.setScale(scale);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        canvas.repaint();
+        QCoreApplication::processEvents();
+    }
+    QImage shown() { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // One pass that paints block `block` in `colour` (0xAARRGGBB, opaque).
+    void paintBlock(int block, quint32 colour) {
+        decoder.beginPass();
+        storeOsd(decoder, block, {colour});
+        decoder.endPass();
+    }
+};
+
+TEST_F(ScaledCanvasTest, At200PercentABlockCoversExactly32By32PixelsInItsOwnColour) {
+    decoder.Image1().fill(Qt::black);
+    showAt({200, Aspect::Pixels, false});
+    EXPECT_EQ(canvas.size(), QSize(1440, 1152));
+    paintBlock(46, 0xFF1080F0);  // block 46 lies at (16, 16)
+    QCoreApplication::processEvents();
+    const QImage image = shown();
+    ASSERT_EQ(image.size(), QSize(1440, 1152));
+    for (int y = 30; y < 66; ++y) {
+        for (int x = 30; x < 66; ++x) {
+            const bool inside = x >= 32 && x < 64 && y >= 32 && y < 64;
+            ASSERT_EQ(image.pixel(x, y), inside ? 0xFF1080F0u : 0xFF000000u) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(ScaledCanvasTest, At4To3ARowOf720PixelsSpans768) {
+    decoder.Image1().fill(Qt::black);
+    for (int x = 0; x < 720; ++x) decoder.Image1().setPixel(x, 100, 0xFF00FF00);
+    showAt({100, Aspect::FourThree, false});
+    EXPECT_EQ(canvas.size(), QSize(768, 576));
+    const QImage image = shown();
+    // Smooth scaling may round a channel by one.
+    const auto green = [](QRgb p) { return qRed(p) <= 1 && qGreen(p) >= 254 && qBlue(p) <= 1; };
+    for (int x = 0; x < 768; ++x) ASSERT_TRUE(green(image.pixel(x, 100))) << x;
+    EXPECT_EQ(image.pixel(400, 99), 0xFF000000u);
+    EXPECT_EQ(image.pixel(400, 101), 0xFF000000u);
+}
+
+TEST_F(ScaledCanvasTest, APassRepaintsOnlyTheScaledRectangleOfItsBlockRoundedOutward) {
+    struct Case {
+        PictureScale scale;
+        int block;
+        QRect repainted;
+    };
+    const Case cases[] = {
+        {{100, Aspect::Pixels, false}, 46, {16, 16, 16, 16}},
+        {{200, Aspect::Pixels, false}, 46, {32, 32, 32, 32}},
+        {{150, Aspect::Pixels, false}, 47, {48, 24, 24, 24}},
+        // 16..31 times 768/720 is 17.07..34.13: whole pixels 17 to 34.
+        {{100, Aspect::FourThree, false}, 1, {17, 0, 18, 16}},
+        // 16..31 times 2048/720 is 45.5..91.02: whole pixels 45 to 91.
+        {{200, Aspect::SixteenNine, false}, 1, {45, 0, 47, 32}},
+    };
+    for (const Case& c : cases) {
+        showAt(c.scale);
+        PaintRecorder recorder;
+        canvas.installEventFilter(&recorder);
+        paintBlock(c.block, 0xFFFFFFFF);
+        ASSERT_TRUE(test::waitUntil([&] { return !recorder.rects.empty(); }));
+        EXPECT_EQ(recorder.rects, std::vector<QRect>{c.repainted}) << c.scale.zoomPercent;
+        canvas.removeEventFilter(&recorder);
+    }
+}
+
+TEST_F(ScaledCanvasTest, AtDevicePixelRatio2EachPixelIsA2By2SquareNeverBlurred) {
+    // A one-pixel checkerboard is what a second, smoothing scaling would blur.
+    for (int y = 0; y < 576; ++y)
+        for (int x = 0; x < 720; ++x)
+            decoder.Image1().setPixel(x, y, (x + y) % 2 ? 0xFFFFFFFF : 0xFF0000FF);
+    for (const PictureScale& scale :
+         {PictureScale{100, Aspect::Pixels, false}, PictureScale{200, Aspect::Pixels, false}}) {
+        canvas.setScale(scale);
+        const int factor = 2 * scale.zoomPercent / 100;
+        QImage device(720 * factor, 576 * factor, QImage::Format_RGB32);
+        device.setDevicePixelRatio(2);
+        canvas.render(&device);
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const int sx = x / factor;
+                const int sy = y / factor;
+                ASSERT_EQ(device.pixel(x, y), (sx + sy) % 2 ? 0xFFFFFFFFu : 0xFF0000FFu)
+                    << scale.zoomPercent << "% at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(ScaledCanvasTest, FittingCentresThePictureBetweenBlackBars) {
+    decoder.Image1().fill(Qt::white);
+    canvas.setScale({100, Aspect::Pixels, true});
+    canvas.resize(1000, 600);
+    showAt({100, Aspect::Pixels, true});
+    // 720 x 576 scaled into 1000 x 600 keeps its shape: 750 x 600, centred.
+    EXPECT_EQ(canvas.pictureRect(), QRect(125, 0, 750, 600));
+    const QImage image = shown();
+    EXPECT_EQ(image.pixel(124, 300), 0xFF000000u);
+    EXPECT_EQ(image.pixel(125, 300), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(874, 300), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(875, 300), 0xFF000000u);
+    EXPECT_EQ(canvas.toCanvas(QRect(0, 0, 720, 576)), QRect(125, 0, 750, 600));
+}
+
 class BackgroundColorTest : public ScreenCanvasTest {
 protected:
     BackgroundColorTest() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "canvas/Screenshot.h"
+#include "platform/Errors.h"
 
 namespace nimbrel {
 namespace {
@@ -151,6 +153,46 @@ TEST_F(ScreenshotTest, DiskFillingUpAtTheEndKeepsTheEarlierFile) {
     EXPECT_EQ(QImage(chosen).pixel(500, 100), qRgb(500 % 256, 100, 90));
     EXPECT_EQ(QDir(environment.programDir()).entryList(QDir::Files),
               QStringList{QStringLiteral("kept.bmp")});
+}
+
+TEST(QuickScreenshotName, IsTheProfileAndTheTimeWithCharactersAFileNameCannotHoldReplaced) {
+    const QDateTime time(QDate(2026, 3, 9), QTime(7, 5, 4));
+    struct Case {
+        QString profile;
+        QString name;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Toppy"), QStringLiteral("Nimbrel_Toppy_20260309-070504.png")},
+        {QStringLiteral("a/b\\c:d*e?f\"g<h>i|j"),
+         QStringLiteral("Nimbrel_a_b_c_d_e_f_g_h_i_j_20260309-070504.png")},
+        {QStringLiteral("tab\there"), QStringLiteral("Nimbrel_tab_here_20260309-070504.png")},
+        {QStringLiteral("Wohnzimmer \u00e4"),
+         QStringLiteral("Nimbrel_Wohnzimmer \u00e4_20260309-070504.png")},
+        {QString(), QStringLiteral("Nimbrel__20260309-070504.png")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(quickScreenshotName(c.profile, time), c.name) << c.profile.toStdString();
+}
+
+TEST_F(ScreenshotTest, QuickScreenshotMakesItsFolderAndKeepsAnEarlierShotOfTheSameSecond) {
+    const QDateTime time(QDate(2026, 3, 9), QTime(7, 5, 4));
+    const QString folder = environment.path(QStringLiteral("Pictures/new"));
+    const QString first = saveQuickScreenshot(visible, folder, QStringLiteral("P"), time);
+    const QString second = saveQuickScreenshot(visible, folder, QStringLiteral("P"), time);
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("Nimbrel_P_20260309-070504.png"));
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("Nimbrel_P_20260309-070504-2.png"));
+    for (const QString& path : {first, second}) {
+        QImageReader reader(path);
+        EXPECT_EQ(reader.format(), "png");
+        EXPECT_EQ(reader.read().convertToFormat(QImage::Format_RGB32), visible);
+    }
+    // A folder that cannot be made: the error, nothing else.
+    QFile blocker(environment.path(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(saveQuickScreenshot(visible, blocker.fileName() + QStringLiteral("/sub"),
+                                     QStringLiteral("P"), time),
+                 FileError);
 }
 
 }  // namespace

@@ -43,9 +43,16 @@ TEST_F(StartTest, WindowHasItsLayoutBeforeItIsShown) {
         {form1->Panel_NetworkXmt, {8, 618, 90, 25}},
         {form1->Panel_NetworkRcv, {8, 649, 90, 25}},
     };
+    // Every control keeps its place and height; a width may follow the
+    // desktop's font (text_fit_tests), trimmed where the design overlaps a
+    // neighbour, widened where a text needs it.
     for (const Place& p : places) {
-        EXPECT_EQ(p.control->geometry(), p.geometry) << p.control->objectName().toStdString();
+        EXPECT_EQ(p.control->pos(), p.geometry.topLeft()) << p.control->objectName().toStdString();
+        EXPECT_EQ(p.control->height(), p.geometry.height())
+            << p.control->objectName().toStdString();
     }
+    EXPECT_EQ(form1->Panel_Image->size(), QSize(722, 578));
+    EXPECT_EQ(form1->Panel_DirectMode->size(), QSize(81, 25));
     EXPECT_EQ(form1->ComboBox_Profile->pos(), QPoint(44, 8));
     EXPECT_EQ(form1->ComboBox_Profile->width(), 121);
     EXPECT_EQ(form1->Panel_NetworkXmt->text(), QStringLiteral("Xmt=0B"));

@@ -80,6 +80,10 @@ ThreadPeer::~ThreadPeer() {
 void ThreadPeer::run() {
     QTcpSocket socket;
     if (!socket.setSocketDescriptor(descriptor_)) return;
+    // A set-top box sends from small buffers; the kernel's default here grows
+    // to megabytes, which would count as "sent" long before the client could
+    // have read it and make the flood's end meaningless.
+    socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kPeerSendBuffer);
     script_(socket, *this);
     socket.abort();
 }

@@ -27,6 +27,9 @@ inline constexpr int kSlowdown = 1;
 inline constexpr bool kMemoryMeasured = true;
 #endif
 
+// The peer's kernel send buffer, in bytes.
+inline constexpr int kPeerSendBuffer = 262144;
+
 // Steady nanoseconds, comparable across threads.
 qint64 nowNs();
 

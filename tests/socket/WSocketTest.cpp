@@ -6,11 +6,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <QtEndian>
 #include <memory>
 #include <vector>
 
 #include "TestSupport.h"
+#include "WireRecords.h"
 #include "platform/Errors.h"
 
 // Readable failure messages for Qt texts.
@@ -21,27 +21,10 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 using namespace nimbrel;
 using nimbrel::test::LogCapture;
 using nimbrel::test::waitUntil;
+using nimbrel::test::wireHeader;
+using nimbrel::test::wireRecord;
 
 namespace {
-
-// A record as the receiver frames it: code, n, then n words.
-QByteArray record(qint32 code, const std::vector<quint32>& words) {
-    QByteArray out(8 + 4 * static_cast<int>(words.size()), '\0');
-    auto* p = reinterpret_cast<uchar*>(out.data());
-    qToLittleEndian<qint32>(code, p);
-    qToLittleEndian<quint32>(static_cast<quint32>(words.size()), p + 4);
-    for (size_t i = 0; i < words.size(); ++i)
-        qToLittleEndian<quint32>(words[i], p + 8 + 4 * static_cast<int>(i));
-    return out;
-}
-
-QByteArray header(qint32 code, quint32 n) {
-    QByteArray out(8, '\0');
-    auto* p = reinterpret_cast<uchar*>(out.data());
-    qToLittleEndian<qint32>(code, p);
-    qToLittleEndian<quint32>(n, p + 4);
-    return out;
-}
 
 // What a socket reported, in order.
 struct Recorder {
@@ -215,7 +198,7 @@ TEST(WSocketBasics, ConnectRefusedAtOnceChangesNothing) {
 TEST_F(TcpFixture, LifecycleLogsEveryStepAndNotifiesWithCodeZero) {
     rec.attach(*socket);
     connectSocket();
-    const QByteArray rec20 = record(5, {1, 2, 3});
+    const QByteArray rec20 = wireRecord(5, {1, 2, 3});
     peerSends(rec20, 20);
     char buf[64];
     ASSERT_EQ(socket->Receive(buf, 64), 20);
@@ -251,9 +234,9 @@ TEST_F(TcpFixture, CountsWholeRecordsOnly) {
         std::vector<QByteArray> reads;
         std::vector<qint32> rcvdAfterEach;
     };
-    const QByteArray r20 = record(7, {1, 2, 3});
-    const QByteArray r12 = record(8, {9});
-    const QByteArray r8 = record(9, {});
+    const QByteArray r20 = wireRecord(7, {1, 2, 3});
+    const QByteArray r12 = wireRecord(8, {9});
+    const QByteArray r8 = wireRecord(9, {});
     const std::vector<Case> cases = {
         {"a record split in two reads", {r20.left(10), r20.mid(10)}, {0, 20}},
         {"two records and half of a third", {r20 + r12 + r20.left(11)}, {32}},
@@ -282,7 +265,7 @@ TEST_F(TcpFixture, CountsWholeRecordsOnly) {
 
 TEST_F(TcpFixture, ReceiveWithSmallMaxMovesTheRestDown) {
     connectSocket();
-    const QByteArray r20 = record(1, {0x11111111, 0x22222222, 0x33333333});
+    const QByteArray r20 = wireRecord(1, {0x11111111, 0x22222222, 0x33333333});
     peerSends(r20, 20);
     char buf[32];
     ASSERT_EQ(socket->Receive(buf, 5), 5);
@@ -292,7 +275,7 @@ TEST_F(TcpFixture, ReceiveWithSmallMaxMovesTheRestDown) {
     // The next record arrives while part of the first is still held: the
     // count must stay on record bounds, not re-read the split record's tail
     // as a header.
-    const QByteArray r12 = record(2, {0x44444444});
+    const QByteArray r12 = wireRecord(2, {0x44444444});
     peerSends(r12, 15 + 12);
     EXPECT_EQ(socket->RcvdCount(), 27);
     ASSERT_EQ(socket->Receive(buf, 32), 27);
@@ -303,7 +286,7 @@ TEST_F(TcpFixture, ReceiveWithSmallMaxMovesTheRestDown) {
 TEST_F(TcpFixture, PeerCloseGivesLastReadableThenEnded) {
     rec.attach(*socket);
     connectSocket();
-    const QByteArray r20 = record(3, {1, 2, 3});
+    const QByteArray r20 = wireRecord(3, {1, 2, 3});
     // Closes in the middle of a record: its half is never handed out.
     peer->write(r20.left(14));
     peer->flush();
@@ -328,7 +311,7 @@ TEST_F(TcpFixture, PeerCloseHandsOutEverythingSentBefore) {
         int records;
         qint32 takesAtMost;
     };
-    const QByteArray one = record(44, std::vector<quint32>(256, 0x00112233));
+    const QByteArray one = wireRecord(44, std::vector<quint32>(256, 0x00112233));
     ASSERT_EQ(one.size(), 1032);
     for (const Case& c : {Case{"all it is offered", 3000, TWSocket::kBufSize},
                           Case{"one record per notification", 1000, 1032}}) {
@@ -355,7 +338,7 @@ TEST_F(TcpFixture, PeerCloseHandsOutEverythingSentBefore) {
 TEST_F(TcpFixture, NewProtoDropsTheConnectionSilently) {
     rec.attach(*socket);
     connectSocket();
-    peerSends(record(1, {1}), 12);
+    peerSends(wireRecord(1, {1}), 12);
     ASSERT_EQ(socket->RcvdCount(), 12);
     const size_t events = rec.events.size();
     log.clear();
@@ -449,7 +432,7 @@ TEST_F(TcpFixture, MoreThanTheBufferArrivesWhole) {
     // time and must go on reading what the transport still holds.
     QByteArray stream;
     std::vector<quint32> words(256, 0x01020304);
-    while (stream.size() < 600 * 1024) stream += record(stream.size() % 1620, words);
+    while (stream.size() < 600 * 1024) stream += wireRecord(stream.size() % 1620, words);
     QByteArray got;
     socket->OnDataAvailable = [&](TWSocket* s, quint16) {
         QByteArray chunk(s->RcvdCount(), '\0');
@@ -465,7 +448,7 @@ TEST_F(TcpFixture, MoreThanTheBufferArrivesWhole) {
 TEST_F(TcpFixture, AFullBufferTakesTheRestOnceDrained) {
     connectSocket();
     QByteArray stream;
-    while (stream.size() < 300 * 1024) stream += record(1, std::vector<quint32>(256, 7));
+    while (stream.size() < 300 * 1024) stream += wireRecord(1, std::vector<quint32>(256, 7));
     peer->write(stream);
     ASSERT_TRUE(waitUntil([&] { return bufferedBytes(log) == TWSocket::kBufSize; }));
     QByteArray got;
@@ -481,7 +464,7 @@ TEST_F(TcpFixture, HandlersMayReplaceTheTransportOrDestroyTheSocket) {
     // Set Proto from inside the readable notification.
     socket->OnDataAvailable = [](TWSocket* s, quint16) { s->setProto(QStringLiteral("tcp")); };
     connectSocket();
-    peer->write(record(1, {1}));
+    peer->write(wireRecord(1, {1}));
     ASSERT_TRUE(waitUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(socket->RcvdCount(), 0);
 
@@ -505,12 +488,12 @@ TEST_F(TcpFixture, UnfittableRecordLengthClosesTheConnection) {
     };
     const std::vector<Case> cases = {
         {"all ones", QByteArray(12, '\xFF'), 8 + 4 * 0xFFFFFFFFull},
-        {"length wraps to 0 in 32 bits", header(5, 0x3FFFFFFE) + QByteArray(4, '\0'),
+        {"length wraps to 0 in 32 bits", wireHeader(5, 0x3FFFFFFE) + QByteArray(4, '\0'),
          0x100000000ull},
-        {"one word more than fits", header(5, 65535) + QByteArray(4, '\0'), 262148},
+        {"one word more than fits", wireHeader(5, 65535) + QByteArray(4, '\0'), 262148},
     };
-    const QByteArray good = record(44, {0xFF0000FF});
-    const QByteArray after = record(45, {0xFF00FF00});
+    const QByteArray good = wireRecord(44, {0xFF0000FF});
+    const QByteArray after = wireRecord(45, {0xFF00FF00});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         socket = std::make_unique<TWSocket>();
@@ -541,7 +524,7 @@ TEST_F(TcpFixture, LargestFittingRecordIsAwaited) {
     // 8 + 4 x 65534 bytes is exactly the buffer: it can complete, so it waits.
     rec.attach(*socket);
     connectSocket();
-    const QByteArray big = header(1, 65534) + QByteArray(4 * 65534, '\x01');
+    const QByteArray big = wireHeader(1, 65534) + QByteArray(4 * 65534, '\x01');
     peer->write(big.left(100));
     ASSERT_TRUE(waitUntil([&] { return bufferedBytes(log) == 100; }));
     EXPECT_EQ(socket->State(), TWSocketState::wsConnected);

@@ -1,0 +1,154 @@
+#include "mainwindow/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include "canvas/Screenshot.h"
+#include "handset/HandsetTable.h"
+
+namespace nimbrel {
+
+namespace {
+
+const QString kDescription = QStringLiteral(
+    "Nimbrel, the remote control for a video recorder on the home network.\n"
+    "\n"
+    "Without options it opens its window. For scripts: --screenshot and --key\n"
+    "connect with the chosen profile, do their job without a window and exit:\n"
+    "0 done, 1 no connection profile, 2 a bad option or name,\n"
+    "3 the connection failed (the reason on standard error),\n"
+    "4 the picture could not be written.");
+
+CommandLineResult badOption(const QString& message, const QString& usage) {
+    CommandLineResult result;
+    result.exitCode = 2;
+    result.err = QStringLiteral("nimbrel: %1\n\n%2").arg(message, usage);
+    return result;
+}
+
+}  // namespace
+
+CommandLineResult parseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(kDescription);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption profile(
+        QStringLiteral("profile"),
+        QStringLiteral("Use the connection profile called <name> (any case)."),
+        QStringLiteral("name"));
+    const QCommandLineOption listProfiles(
+        QStringLiteral("list-profiles"),
+        QStringLiteral("Print the connection profiles' names, one a line, and exit."));
+    const QCommandLineOption connect(QStringLiteral("connect"),
+                                     QStringLiteral("Connect with the current profile at start."));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Connect, wait until the picture has been quiet for 500 ms, save it to "
+                       "<file> (.jpg, .jpeg, .bmp or .png) and exit."),
+        QStringLiteral("file"));
+    const QCommandLineOption wait(
+        QStringLiteral("wait"),
+        QStringLiteral("With --screenshot: take the picture after at most <ms> milliseconds "
+                       "even when it never became quiet (default 10000)."),
+        QStringLiteral("ms"));
+    const QCommandLineOption key(
+        QStringLiteral("key"),
+        QStringLiteral("Connect and send the handset keys named (any case, e.g. --key menu ok "
+                       "2), press and release 300 ms apart, then exit, or take the "
+                       "screenshot after them."),
+        QStringLiteral("name"));
+    const QCommandLineOption grab(
+        QStringLiteral("grab"),
+        QStringLiteral("Save a picture of the window to <file> once connected, then quit."),
+        QStringLiteral("file"));
+    const QCommandLineOption grabDelay(
+        QStringLiteral("grab-delay"),
+        QStringLiteral("Milliseconds between connection and --grab's picture (default 3000)."),
+        QStringLiteral("ms"));
+    parser.addOptions(
+        {help, version, profile, listProfiles, connect, screenshot, wait, key, grab, grabDelay});
+    parser.addPositionalArgument(QStringLiteral("[name...]"),
+                                 QStringLiteral("More key names for --key."));
+
+    const QString usage = parser.helpText();
+    if (!parser.parse(arguments)) return badOption(parser.errorText(), usage);
+
+    CommandLineResult result;
+    if (parser.isSet(help)) {
+        result.out = usage;
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.out = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                   QCoreApplication::applicationVersion());
+        return result;
+    }
+
+    CommandLine& o = result.options;
+    o.connect = parser.isSet(connect) || parser.isSet(grab);
+    o.listProfiles = parser.isSet(listProfiles);
+    o.profile = parser.value(profile);
+    o.screenshot = parser.value(screenshot);
+    o.grabFile = parser.value(grab);
+    o.keys = parser.values(key);
+    // "--key menu ok 2": the names after the first come as positional
+    // arguments; without --key a stray word is a mistake.
+    const QStringList rest = parser.positionalArguments();
+    if (!rest.isEmpty() && o.keys.isEmpty())
+        return badOption(QStringLiteral("Unexpected argument: %1").arg(rest.first()), usage);
+    o.keys += rest;
+
+    const auto milliseconds = [&](const QCommandLineOption& option, int& target) {
+        if (!parser.isSet(option)) return true;
+        bool ok = false;
+        const int value = parser.value(option).toInt(&ok);
+        if (!ok || value < 0) return false;
+        target = value;
+        return true;
+    };
+    if (!milliseconds(wait, o.waitMs))
+        return badOption(QStringLiteral("--wait: not a number of milliseconds"), usage);
+    if (!milliseconds(grabDelay, o.grabDelayMs))
+        return badOption(QStringLiteral("--grab-delay: not a number of milliseconds"), usage);
+    if (parser.isSet(wait) && o.screenshot.isEmpty())
+        return badOption(QStringLiteral("--wait needs --screenshot"), usage);
+    if (!o.screenshot.isEmpty() && screenshotFormat(o.screenshot).isEmpty())
+        return badOption(QStringLiteral("--screenshot: %1 is not a .jpg, .jpeg, .bmp or .png file")
+                             .arg(o.screenshot),
+                         usage);
+    for (const QString& name : o.keys) {
+        if (!handsetKeyByName(name, 0))
+            return badOption(QStringLiteral("--key: no handset button is called '%1'; the "
+                                            "buttons are: %2")
+                                 .arg(name, handsetKeyNames().join(QStringLiteral(", "))),
+                             usage);
+    }
+    result.run = true;
+    return result;
+}
+
+std::optional<int> findProfileByName(const QStringList& names, const QString& name) {
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<quint32> handsetKeyByName(const QString& name, int selectorIndex) {
+    for (const HandsetButton& button : kHandsetButtons) {
+        if (QString::fromLatin1(button.name).compare(name, Qt::CaseInsensitive) == 0)
+            return selectorIndex == 2 ? button.keyB : button.keyA;
+    }
+    return std::nullopt;
+}
+
+QStringList handsetKeyNames() {
+    QStringList names;
+    for (const HandsetButton& button : kHandsetButtons) names << QString::fromLatin1(button.name);
+    return names;
+}
+
+}  // namespace nimbrel

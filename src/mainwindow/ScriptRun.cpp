@@ -1,0 +1,180 @@
+#include "mainwindow/ScriptRun.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTextStream>
+#include <QTimer>
+
+#include "canvas/Screenshot.h"
+#include "handset/HandsetMouse.h"
+#include "handset/HandsetPanel.h"
+#include "mainwindow/NimbrelUnit1.h"
+#include "osd/OsdDecoder.h"
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "platform/WriteLog.h"
+#include "profiles/ConnectionProfile.h"
+#include "session/Session.h"
+
+namespace nimbrel {
+
+namespace {
+// Often enough that a 300 ms key gap stays 300 ms to the eye; the clock,
+// not the timer, decides when something is due.
+constexpr int kPollMs = 20;
+void printError(const QString& text) {
+    QTextStream(stderr) << "nimbrel: "
+                        << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                        << "\n";
+}
+
+}  // namespace
+
+QMessageBox::StandardButton ScriptDialogs::message(QWidget*, const QString&, const QString& text,
+                                                   QMessageBox::StandardButtons buttons) {
+    // A plain message is kept for the failure's line; a question says which
+    // answer it got.
+    lastText = text;
+    if (buttons & QMessageBox::No) {
+        printError(text + QStringLiteral(" - answered No"));
+        return QMessageBox::No;
+    }
+    if (buttons & QMessageBox::Cancel) return QMessageBox::Cancel;
+    return QMessageBox::Ok;
+}
+
+void ScriptDialogs::showError(QWidget*, const QString& text) {
+    printError(text);
+    lastText = text;
+}
+
+std::optional<QColor> ScriptDialogs::chooseColor(QWidget*, const QColor&) {
+    return std::nullopt;
+}
+
+QString ScriptDialogs::saveFileName(QWidget*, const QString&, const QString&, const QString&) {
+    return {};
+}
+
+ScriptRun::ScriptRun(TForm1& form, CommandLine options, QObject* parent)
+    : QObject(parent), form_(form), options_(std::move(options)), timer_(new QTimer(this)) {
+    form_.setReconnectAllowed(false);
+    timer_->setInterval(kPollMs);
+    connect(timer_, &QTimer::timeout, this, &ScriptRun::tick);
+    Session& session = form_.session();
+    connect(&session, &Session::sessionConnected, this, [this] {
+        if (stage_ != Stage::Connecting) return;
+        stage_ = Stage::Settling;
+        stageStart_ = lastPaint_ = Clock::ticks();
+    });
+    connect(&session, &Session::sessionClosed, this, [this] {
+        switch (stage_) {
+            case Stage::Connecting:
+                fail(dialogs_.lastText.isEmpty() ? QStringLiteral("no connection")
+                                                 : dialogs_.lastText);
+                break;
+            case Stage::Closing:
+                finish(0);
+                break;
+            case Stage::Done:
+                break;
+            default:
+                fail(QStringLiteral("the connection ended"));
+                break;
+        }
+    });
+    connect(&form_.decoder(), &OsdDecoder::painted, this, [this] { lastPaint_ = Clock::ticks(); });
+}
+
+void ScriptRun::start() {
+    timer_->start();
+    QTimer::singleShot(0, this, [this] { form_.Button_Connect->click(); });
+}
+
+QString ScriptRun::target() const {
+    const tConnectionProfile profile = currentConnectionProfile();
+    return QStringLiteral("'%1' (%2:%3)").arg(profile.Name, profile.ToppyIP).arg(profile.ToppyPort);
+}
+
+void ScriptRun::tick() {
+    if (stage_ == Stage::Done || stage_ == Stage::Connecting) return;
+    Session& session = form_.session();
+    if (session.AuthFailed()) {
+        fail(QStringLiteral("Authentication failed"));
+        return;
+    }
+    const quint32 now = Clock::ticks();
+    const bool quiet = now - lastPaint_ >= kQuietMs;
+    switch (stage_) {
+        case Stage::Settling:
+            // The keys wait for the receiver's first picture to settle, so
+            // they act on what a user would have seen.
+            if (!quiet && now - stageStart_ < static_cast<quint32>(options_.waitMs)) break;
+            stage_ = options_.keys.isEmpty() ? Stage::Picture : Stage::Keys;
+            nextKeyAt_ = stageStart_ = lastPaint_ = now;
+            if (stage_ == Stage::Picture) savePicture();
+            break;
+        case Stage::Keys: {
+            if (static_cast<qint32>(now - nextKeyAt_) < 0) break;
+            const quint32 key =
+                handsetKeyByName(options_.keys[keyIndex_],
+                                 form_.handset().ComboBox_RemoteSelector->currentIndex())
+                    .value_or(0);
+            session.SendKey(keyDown_ ? key | kHandsetReleaseFlag : key);
+            WriteLog(QStringLiteral("Script: %1 %2")
+                         .arg(keyDown_ ? QStringLiteral("released") : QStringLiteral("pressed"),
+                              options_.keys[keyIndex_]));
+            keyDown_ = !keyDown_;
+            if (!keyDown_) ++keyIndex_;
+            nextKeyAt_ = now + kKeyGapMs;
+            if (keyIndex_ < options_.keys.size()) break;
+            stageStart_ = lastPaint_ = now;
+            if (options_.screenshot.isEmpty()) {
+                // Closing flushes what was sent; the end of the session
+                // finishes the run.
+                stage_ = Stage::Closing;
+                session.CommClose();
+            } else {
+                stage_ = Stage::Picture;
+            }
+            break;
+        }
+        case Stage::Picture:
+            if (quiet || now - stageStart_ >= static_cast<quint32>(options_.waitMs)) savePicture();
+            break;
+        case Stage::Closing:
+            if (now - stageStart_ >= kCloseMs) finish(0);
+            break;
+        case Stage::Connecting:
+        case Stage::Done:
+            break;
+    }
+}
+
+void ScriptRun::savePicture() {
+    try {
+        writeScreenshot(form_.decoder().Image1(), options_.screenshot,
+                        screenshotFormat(options_.screenshot));
+    } catch (const Error& e) {
+        printError(e.text());
+        finish(4);
+        return;
+    }
+    WriteLog(QStringLiteral("Script: saved the picture to %1").arg(options_.screenshot));
+    finish(0);
+}
+
+void ScriptRun::fail(const QString& reason) {
+    if (stage_ == Stage::Done) return;
+    printError(QStringLiteral("connection to %1 failed: %2").arg(target(), reason));
+    finish(3);
+}
+
+void ScriptRun::finish(int exitCode) {
+    if (stage_ == Stage::Done) return;
+    stage_ = Stage::Done;
+    timer_->stop();
+    emit finished(exitCode);
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "mainwindow/CommandLine.h"
+#include "platform/Dialogs.h"
+
+class QTimer;
+
+namespace nimbrel {
+
+class TForm1;
+
+// The dialogs of a script's run: nobody is there to answer. A message takes
+// the cautious answer (No where there is one, said on standard error: the
+// power-off question never switches the receiver off); errors go to
+// standard error; choosers are cancelled; windows still run modally (the
+// auto-connector).
+class ScriptDialogs : public Dialogs {
+public:
+    ScriptDialogs() { Dialogs::install(this); }
+    ~ScriptDialogs() override { Dialogs::install(nullptr); }
+    ScriptDialogs(const ScriptDialogs&) = delete;
+    ScriptDialogs& operator=(const ScriptDialogs&) = delete;
+
+    QMessageBox::StandardButton message(QWidget* parent, const QString& caption,
+                                        const QString& text,
+                                        QMessageBox::StandardButtons buttons) override;
+    void showError(QWidget* parent, const QString& text) override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                         const QString& defaultSuffix) override;
+
+    // The last text shown, the likeliest reason of a failure.
+    QString lastText;
+};
+
+// A script's run of the program (--screenshot, --key): connects through the
+// window's Connect path (auto-connector included), waits until the picture
+// has been quiet for kQuietMs, sends the keys as press and release kKeyGapMs
+// apart, then saves the visible picture or closes the session, and reports
+// the exit code once with `finished`. Its deadlines are read from the one
+// clock. Nothing is asked: a connection that fails or ends early finishes
+// with 3 and the reason on standard error.
+class ScriptRun : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint32 kQuietMs = 500;
+    static constexpr quint32 kKeyGapMs = 300;
+    // How long a closing session may take to say it has ended.
+    static constexpr quint32 kCloseMs = 5000;
+
+    ScriptRun(TForm1& form, CommandLine options, QObject* parent = nullptr);
+
+    // Clicks Connect on the next turn of the event loop.
+    void start();
+
+signals:
+    void finished(int exitCode);
+
+private:
+    enum class Stage { Connecting, Settling, Keys, Picture, Closing, Done };
+
+    void tick();
+    void fail(const QString& reason);
+    void finish(int exitCode);
+    void savePicture();
+    QString target() const;
+
+    ScriptDialogs dialogs_;
+    TForm1& form_;
+    const CommandLine options_;
+    QTimer* timer_;
+    Stage stage_ = Stage::Connecting;
+    quint32 stageStart_ = 0;
+    quint32 lastPaint_ = 0;
+    quint32 nextKeyAt_ = 0;
+    qsizetype keyIndex_ = 0;
+    bool keyDown_ = false;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+#include "mainwindow/ViewSettings.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QTimer;
+class QWidget;
+
+namespace nimbrel {
+
+class TForm1;
+
+// The main window's View menu and what it changes: the picture's zoom and
+// aspect, full screen with the handset beside the picture or not, and the
+// picture's copy and quick screenshot. The handset and the controls keep
+// their size; the picture area and the window grow, and whatever stands right
+// of or below the picture moves with its edge. Every change is remembered in
+// the settings store at once.
+class ViewController : public QObject {
+    Q_OBJECT
+public:
+    // Built after the window's controls and menus, which it adds to.
+    ViewController(TForm1& window, QWidget* client);
+
+    const ViewSettings& view() const { return view_; }
+
+    // The remembered view, applied at the window's first showing.
+    void loadSettings();
+
+    void setZoom(int percent);
+    void setFitToWindow();
+    void zoomIn();
+    void zoomOut();
+    void setAspect(Aspect aspect);
+    void setFullScreen(bool on);
+    void setShowHandset(bool on);
+    // "Copy picture": the 720 x 576 visible image onto the clipboard.
+    void copyPicture();
+    // "Quick screenshot": gives the saved file's path.
+    QString quickScreenshot();
+
+    QMenu* Menu_View;
+    QAction* Menu_View_Zoom100;
+    QAction* Menu_View_Zoom150;
+    QAction* Menu_View_Zoom200;
+    QAction* Menu_View_ZoomFit;
+    QAction* Menu_View_ZoomIn;
+    QAction* Menu_View_ZoomOut;
+    QAction* Menu_View_AspectPixels;
+    QAction* Menu_View_Aspect4To3;
+    QAction* Menu_View_Aspect16To9;
+    QAction* Menu_View_FullScreen;
+    QAction* Menu_View_ShowHandset;
+    QAction* Menu_Edit_CopyPicture;
+    QAction* Menu_File_QuickScreenshot;
+    // The short message a quick screenshot leaves, no modal box.
+    QLabel* Notice;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Placed {
+        QWidget* widget;
+        QPoint pos;
+        bool shown;
+    };
+
+    void createMenus();
+    // Shows `view`, remembers it, and ticks the menu to match.
+    void apply(const ViewSettings& view, bool save = true);
+    void placeWindowed();
+    void placeFullScreen();
+    void enterFullScreen();
+    void leaveFullScreen();
+    void showNotice(const QString& text);
+    void markMenu();
+    int lastZoom() const;
+
+    TForm1& window_;
+    QWidget* const client_;
+    ViewSettings view_;
+    int fixedZoom_ = 100;  // the zoom Ctrl+Plus/Minus step from while fitting
+    bool inFullScreen_ = false;
+    // The window as designed (after fitting its texts): every control's place,
+    // the client area and the picture's frame.
+    std::vector<Placed> design_;
+    QSize designClient_;
+    QRect designPanel_;
+    QRect normalGeometry_;  // where the window was before full screen
+    QTimer* noticeTimer_;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,236 @@
+// The program's command line end to end: the real executable, copied into a
+// temporary program folder with the default key map, run headless with its
+// settings in a temporary folder, against the simulator on loopback.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <memory>
+
+#include "TestSupport.h"
+#include "profiles/ConnectionProfile.h"
+#include "profiles/ProfileStore.h"
+#include "sim/Simulator.h"
+
+namespace nimbrel::test {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString program = env_.path(QStringLiteral("nimbrel"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NIMBREL_PROGRAM), program));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NIMBREL_DEFAULT_KEYMAP),
+                                env_.path(QStringLiteral("Nimbrel.ini"))));
+        startSimulator({});
+    }
+
+    void startSimulator(const QString& password) {
+        simulator_.reset();
+        sim::SimConfig config;
+        config.servicePort = 0;
+        config.transmitterPort = 0;
+        config.quiet = true;
+        config.password = password;
+        simulator_ = std::make_unique<sim::Simulator>(config);
+        QString error;
+        ASSERT_TRUE(simulator_->start(&error)) << error.toStdString();
+    }
+
+    // Profiles in this order; a port of 0 stands for the simulator's.
+    void storeProfiles(const std::vector<std::pair<QString, quint16>>& profiles) {
+        int index = 0;
+        for (const auto& [name, port] : profiles) {
+            tConnectionProfile profile = NewConnectionProfile();
+            profile.Name = name;
+            profile.ToppyIP = QStringLiteral("127.0.0.1");
+            profile.ToppyPort = port == 0 ? simulator_->receiver().servicePort() : port;
+            profile.NimbrelTimeout = 2;
+            SaveConnectionProfile(index++, profile);
+        }
+        ProfileCount = 0;
+    }
+
+    // Runs the program to its end (bounded: a hung run fails the test) while
+    // this process's event loop serves the simulator.
+    Outcome run(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), env_.settingsDir());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), env_.path(QStringLiteral("data")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(env_.path(QStringLiteral("nimbrel")), arguments);
+        Outcome result;
+        if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "nimbrel " << arguments.join(u' ').toStdString() << " did not end";
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        result.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+
+    // Pixels of a saved picture that are not what the simulator last sent
+    // (its colour 0 lets the black background show).
+    int differencesFromReceiver(const QString& file) {
+        const QImage saved = QImage(file).convertToFormat(QImage::Format_RGB32);
+        const QImage wire = simulator_->receiver().currentWireOsd();
+        if (saved.size() != wire.size()) return -1;
+        int count = 0;
+        for (int y = 0; y < wire.height(); ++y) {
+            const auto* s = reinterpret_cast<const QRgb*>(saved.constScanLine(y));
+            const auto* w = reinterpret_cast<const QRgb*>(wire.constScanLine(y));
+            for (int x = 0; x < wire.width(); ++x)
+                count += (s[x] & 0xFFFFFFu) != (w[x] & 0xFFFFFFu) ? 1 : 0;
+        }
+        return count;
+    }
+
+    sim::ReceiverModel::Screen screen() { return simulator_->receiver().model().screen(); }
+
+    TempEnvironment env_;
+    std::unique_ptr<sim::Simulator> simulator_;
+};
+
+// A port nothing listens on: one the simulator had and gave back.
+quint16 closedPort() {
+    sim::SimConfig config;
+    config.servicePort = 0;
+    config.transmitterPort = 0;
+    config.quiet = true;
+    sim::Simulator gone(config);
+    QString error;
+    return gone.start(&error) ? gone.receiver().servicePort() : 1;
+}
+
+TEST_F(CommandLine, AnswersWithoutConnectingAndRefusesWhatItCannotDo) {
+    storeProfiles({{QStringLiteral("Simulator"), 0}, {QStringLiteral("Living Room"), 0}});
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString out;  // the whole of standard output, or a part of it after '*'
+        QString err;  // a part of standard error
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--version")}, 0, QStringLiteral("Nimbrel " NIMBREL_VERSION "\n"), {}},
+        {{QStringLiteral("--help")}, 0, QStringLiteral("*--list-profiles"), {}},
+        {{QStringLiteral("--list-profiles")}, 0, QStringLiteral("Simulator\nLiving Room\n"), {}},
+        {{QStringLiteral("--frobnicate")}, 2, {}, QStringLiteral("Unknown option 'frobnicate'")},
+        {{QStringLiteral("--profile")}, 2, {}, QStringLiteral("Missing value after '--profile'")},
+        {{QStringLiteral("stray")}, 2, {}, QStringLiteral("Unexpected argument: stray")},
+        {{QStringLiteral("--wait"), QStringLiteral("100")}, 2, {}, QStringLiteral("--wait needs")},
+        {{QStringLiteral("--screenshot"), QStringLiteral("a.png"), QStringLiteral("--wait"),
+          QStringLiteral("soon")},
+         2,
+         {},
+         QStringLiteral("--wait: not a number")},
+        {{QStringLiteral("--screenshot"), QStringLiteral("a.gif")}, 2, {}, QStringLiteral("a.gif")},
+        {{QStringLiteral("--key"), QStringLiteral("menu"), QStringLiteral("Teleport")},
+         2,
+         {},
+         QStringLiteral("no handset button is called 'Teleport'")},
+        {{QStringLiteral("--profile"), QStringLiteral("Kitchen"), QStringLiteral("--screenshot"),
+          QStringLiteral("a.png")},
+         2,
+         {},
+         QStringLiteral("no connection profile is called 'Kitchen'; the profiles are:\n  "
+                        "Simulator\n  Living Room\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const Outcome result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        if (c.out.startsWith(u'*')) {
+            EXPECT_TRUE(result.out.contains(c.out.mid(1))) << result.out.toStdString();
+        } else if (!c.out.isEmpty()) {
+            EXPECT_EQ(result.out, c.out);
+        }
+        EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
+        // A bad option comes with the usage; an unknown profile with the list.
+        if (c.exitCode == 2 && !c.arguments.contains(QStringLiteral("Kitchen"))) {
+            EXPECT_TRUE(result.err.contains(QStringLiteral("Usage:")));
+        }
+    }
+    EXPECT_EQ(simulator_->receiver().loggedInCount(), 0) << "none of them connected";
+}
+
+TEST_F(CommandLine, WithoutAnyProfileAScriptEndsWithOne) {
+    const Outcome result = run({QStringLiteral("--screenshot"), env_.path(QStringLiteral("a.png"))});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("no connection profile")));
+    EXPECT_EQ(run({QStringLiteral("--list-profiles")}).out, QString());
+}
+
+TEST_F(CommandLine, ScreenshotOfTheProfileNamedInAnyCase) {
+    storeProfiles({{QStringLiteral("Nowhere"), closedPort()}, {QStringLiteral("Simulator"), 0}});
+    const QString file = env_.path(QStringLiteral("osd.png"));
+    const Outcome result = run({QStringLiteral("--profile"), QStringLiteral("SIMULATOR"),
+                            QStringLiteral("--screenshot"), file});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(differencesFromReceiver(file), 0);
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Program files beside the executable: %1")
+                                        .arg(env_.programDir())));
+}
+
+TEST_F(CommandLine, KeysArePressedAndReleasedThenTheScreenshotShowsTheirEffect) {
+    storeProfiles({{QStringLiteral("Simulator"), 0}});
+    const QString file = env_.path(QStringLiteral("menu.jpg"));
+    const Outcome result = run({QStringLiteral("--key"), QStringLiteral("MENU"), QStringLiteral("down"),
+                            QStringLiteral("--screenshot"), file});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(screen(), sim::ReceiverModel::Screen::Menu);
+    EXPECT_EQ(QImage(file).size(), QSize(720, 576));
+    for (const char* line : {"Script: pressed MENU", "Script: released MENU",
+                             "Script: pressed down", "Script: released down"})
+        EXPECT_TRUE(result.out.contains(QString::fromLatin1(line))) << line;
+}
+
+TEST_F(CommandLine, KeysAloneEndTheSessionOnceSent) {
+    storeProfiles({{QStringLiteral("Simulator"), 0}});
+    const Outcome result = run({QStringLiteral("--key"), QStringLiteral("Menu")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(screen(), sim::ReceiverModel::Screen::Menu);
+    EXPECT_TRUE(waitUntil([&] { return simulator_->receiver().clientCount() == 0; }));
+}
+
+TEST_F(CommandLine, AFailedConnectionEndsWithThreeAndSaysWhy) {
+    storeProfiles({{QStringLiteral("Nowhere"), closedPort()}});
+    const QString file = env_.path(QStringLiteral("never.png"));
+    Outcome result = run({QStringLiteral("--screenshot"), file});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("connection to 'Nowhere' (127.0.0.1:")))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Toppy is not reachable")));
+    EXPECT_FALSE(QFile::exists(file));
+
+    startSimulator(QStringLiteral("secret"));
+    storeProfiles({{QStringLiteral("Simulator"), 0}});
+    result = run({QStringLiteral("--key"), QStringLiteral("menu"), QStringLiteral("--screenshot"),
+                  file});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("failed: Authentication failed")))
+        << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(CommandLine, APictureThatCannotBeWrittenEndsWithFour) {
+    storeProfiles({{QStringLiteral("Simulator"), 0}});
+    const Outcome result = run({QStringLiteral("--screenshot"),
+                            env_.path(QStringLiteral("no/such/folder/osd.png"))});
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_FALSE(result.err.isEmpty());
+}
+
+}  // namespace
+}  // namespace nimbrel::test
