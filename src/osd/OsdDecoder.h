@@ -3,12 +3,15 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
+#include <algorithm>
 #include <memory>
 
 #include "osd/OsdBlock.h"
 #include "session/BlockSink.h"
 
 namespace nimbrel {
+
+struct PaintSurfaces;
 
 // Rebuilds the receiver's screen from block records. Promises to the receive
 // pass (as its BlockSink): storing a record only keeps it and marks it; all
@@ -82,13 +85,28 @@ private:
         OsdBlockStore frame{};
     };
 
-    void paintInto(const OsdBlockRecord& record, QImage& target);
+    // The rows and columns painted since the last emission, kept as plain
+    // numbers: it grows with every block painted.
+    struct Extent {
+        int left = kOsdWidth, top = kOsdHeight, right = -1, bottom = -1;
+        void add(int x0, int y0, int x1, int y1) {
+            left = std::min(left, x0);
+            top = std::min(top, y0);
+            right = std::max(right, x1);
+            bottom = std::max(bottom, y1);
+        }
+        bool empty() const { return right < left || bottom < top; }
+        QRect rect() const { return QRect(QPoint(left, top), QPoint(right, bottom)); }
+    };
+
+    PaintSurfaces surfacesFor(QImage& target);
+    void paintInto(const OsdBlockRecord& record, const PaintSurfaces& surfaces);
 
     // 3.3 MB of block records: on the heap, so a decoder may live anywhere.
     std::unique_ptr<Stores> stores_;
     QImage image1_;
     QImage image2_;
-    QRect changed_;
+    Extent changed_;
     int firstDirtyFrame_ = kBlockCount;
 };
 
