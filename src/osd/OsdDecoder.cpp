@@ -308,7 +308,8 @@ void OsdDecoder::paintInto(const OsdBlockRecord& record, const PaintSurfaces& su
     const int bottom = paintWords(record, surfaces);
     if (bottom < 0) return;
     const int x = blockX(record.index);
-    changed_.add(x, blockY(record.index), x + kBlockSide - 1, bottom);
+    changed_[static_cast<std::size_t>(record.index / kBlocksPerRow)].add(
+        x, blockY(record.index), x + kBlockSide - 1, bottom);
 }
 
 void OsdDecoder::PaintDirtyFrameBlocks() {
@@ -337,10 +338,16 @@ void OsdDecoder::PaintDirtyBlocks() {
             entry.dirty = false;
         }
     }
-    if (changed_.empty()) return;
-    const QRect changed = changed_.rect();
-    changed_ = {};
-    emit painted(changed);
+    QRect changed;
+    QRegion parts;
+    for (Extent& row : changed_) {
+        if (row.empty()) continue;
+        changed |= row.rect();
+        parts += row.rect();
+        row = {};
+    }
+    if (changed.isEmpty()) return;
+    emit painted(changed, parts);
 }
 
 void OsdDecoder::RedrawAll() {

@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
+#include <QRegion>
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "osd/OsdBlock.h"
@@ -75,9 +77,12 @@ public:
     bool FrameCaptured = false;
 
 signals:
-    // The union of what changed on Image1 since the last emission; emitted
-    // once per pass or RedrawAll, and not at all when nothing changed.
-    void painted(const QRect& changed);
+    // What changed on Image1 since the last emission: `changed` is the union,
+    // `parts` the changed rectangle of each row of blocks, so that two small
+    // changes far apart do not make everything between them count as
+    // changed. Emitted once per pass or RedrawAll, and not at all when
+    // nothing changed.
+    void painted(const QRect& changed, const QRegion& parts);
 
 private:
     struct Stores {
@@ -85,8 +90,8 @@ private:
         OsdBlockStore frame{};
     };
 
-    // The rows and columns painted since the last emission, kept as plain
-    // numbers: it grows with every block painted.
+    // The rows and columns painted since the last emission in one row of
+    // blocks, kept as plain numbers: it grows with every block painted.
     struct Extent {
         int left = kOsdWidth, top = kOsdHeight, right = -1, bottom = -1;
         void add(int x0, int y0, int x1, int y1) {
@@ -106,7 +111,9 @@ private:
     std::unique_ptr<Stores> stores_;
     QImage image1_;
     QImage image2_;
-    Extent changed_;
+    // One per row of blocks; a run that goes on below its block counts in
+    // the row of its block.
+    std::array<Extent, kBlockCount / kBlocksPerRow> changed_{};
     int firstDirtyFrame_ = kBlockCount;
 };
 
