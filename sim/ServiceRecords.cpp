@@ -47,15 +47,26 @@ OsdStream::~OsdStream() = default;
 QByteArray OsdStream::changedRecords(const QImage& picture) {
     const QImage plane = osdPlane(picture);
     QByteArray out;
+    // Successive pictures tend to change as much as the last one did; growing
+    // a full page's 100 KB step by step costs more than building it.
+    out.reserve(lastBytes_);
     lastBlockCount_ = 0;
     const bool first = !blocks_;
     if (first) blocks_ = std::make_unique<std::array<BlockMemory, kBlockCount>>();
+    // The same pixels as the picture before last: each block either did not
+    // change in the last publish (the current content is this one) or did
+    // (the previous content is). Comparing 1.6 MB of pixels is then skipped,
+    // the bulk of the cost when two pages alternate.
+    const bool beforeLast = keyBeforeLast_ == plane.cacheKey();
     for (int block = 0; block < kBlockCount; ++block) {
         BlockMemory& memory = (*blocks_)[static_cast<size_t>(block)];
         const Content& current = memory.contents[static_cast<size_t>(memory.current)];
-        if (!first && blockHolds(plane, block, current.pixels)) continue;
+        const bool unchanged = beforeLast ? !memory.changedLastTime
+                                          : !first && blockHolds(plane, block, current.pixels);
+        memory.changedLastTime = !unchanged;
+        if (unchanged) continue;
         Content& next = memory.contents[static_cast<size_t>(1 - memory.current)];
-        if (!memory.hasPrevious || !blockHolds(plane, block, next.pixels)) {
+        if (!beforeLast && (!memory.hasPrevious || !blockHolds(plane, block, next.pixels))) {
             // A content not among the two kept: it replaces the older one.
             copyBlock(plane, block, next.pixels);
             const EncodedBlock encoded = encodePixels(wireBlock(plane, block));
@@ -71,6 +82,9 @@ QByteArray OsdStream::changedRecords(const QImage& picture) {
         out.append(next.record.data(), static_cast<qsizetype>(next.record.size()));
         ++lastBlockCount_;
     }
+    if (!first) keyBeforeLast_ = lastKey_;
+    lastKey_ = plane.cacheKey();
+    lastBytes_ = out.size();
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sim/RunLengthEncoder.h"
@@ -61,10 +62,19 @@ private:
         std::array<Content, 2> contents;
         int current = 0;
         bool hasPrevious = false;
+        bool changedLastTime = false;  // its pixels differed in the last publish
     };
 
     // Allocated on the first publish: a few MB, for clients that take the OSD.
     std::unique_ptr<std::array<BlockMemory, kBlockCount>> blocks_;
+    // QImage::cacheKey of the last two pictures: Qt gives a picture a new key
+    // whenever its pixels are written through QImage, so the picture before
+    // last coming back under its key needs no compare at all (see
+    // changedRecords). Pixels written behind Qt's back (a foreign buffer
+    // wrapped in a QImage) would escape this; the simulator has none.
+    qint64 lastKey_ = 0;
+    std::optional<qint64> keyBeforeLast_;
+    qsizetype lastBytes_ = 0;
     int lastBlockCount_ = 0;
 };
 

@@ -211,6 +211,22 @@ TEST(OsdStreamMemory, ReturningContentsSendTheSameBytesAsFreshEncoding) {
     }
 }
 
+TEST(OsdStreamMemory, PictureRedrawnInPlaceIsNotTakenForTheOneBefore) {
+    QImage page = test::awkwardPicture(1).copy();  // the only owner of its pixels
+    const QImage other = test::awkwardPicture(2);
+    OsdStream stream;
+    stream.changedRecords(page);
+    stream.changedRecords(other);
+    const QImage before = page.copy();
+    page.setPixel(100, 100, qRgb(1, 2, 3));
+    page.setPixel(600, 400, qRgb(4, 5, 6));
+    int blocks = 0;
+    EXPECT_EQ(stream.changedRecords(page), freshRecords(&other, page, &blocks));
+    EXPECT_EQ(stream.lastBlockCount(), blocks);
+    EXPECT_EQ(stream.changedRecords(before), freshRecords(&page, before, &blocks));
+    EXPECT_EQ(blocks, 2);
+}
+
 // Feeds records through the client's decoder, as a receive pass would.
 class RoundTrip : public ::testing::Test {
 protected:
