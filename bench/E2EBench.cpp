@@ -7,14 +7,23 @@
 //                             as the client takes them (one ahead), for the
 //                             run time (default 5 s)
 //   client_cpu_ms_per_full_screen  CPU time of the client's thread per update
+//   decoder_ms_per_full_screen     CPU time of the same records through the
+//                             decoder alone (store and paint), the floor
+//                             that the client's figure is measured against
 // The client's log lines (one per OSD block, as the program writes them) go
-// to /dev/null, so their cost is part of the figures.
+// to a file, as for a user who keeps the log (--log FILE; by default a
+// temporary file, removed at the end), so their cost is part of the figures.
 // With --zoom PERCENT (100, 150 or 200) the decoder's picture is shown on a
 // real canvas widget (offscreen) at that zoom, and every pass paints what it
 // changed before it counts as done; without it, no widget paints.
 #include <fcntl.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QtEndian>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
@@ -29,6 +38,7 @@
 
 #include "canvas/ScreenCanvas.h"
 #include "osd/OsdDecoder.h"
+#include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "session/Session.h"
 #include "sim/OsdRenderer.h"
@@ -168,6 +178,42 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, rank == 0 ? 0 : rank - 1)];
 }
 
+// The records of one update as the decoder alone takes them, without the
+// socket, the reader's checks or its log lines.
+std::vector<BlockRecord> blockRecords(const QByteArray& bytes) {
+    std::vector<BlockRecord> records;
+    const auto* at = reinterpret_cast<const uchar*>(bytes.constData());
+    const auto* const end = at + bytes.size();
+    while (end - at >= 8) {
+        const auto code = qFromLittleEndian<qint32>(at);
+        const auto words = qFromLittleEndian<quint32>(at + 4);
+        records.push_back({code, words, at + 8});
+        at += 8 + 4 * static_cast<qsizetype>(words);
+    }
+    return records;
+}
+
+// CPU milliseconds per update for the decoder alone, alternating the two
+// updates for about `seconds`.
+double decoderMsPerUpdate(const std::array<QByteArray, 2>& updates, double seconds) {
+    const std::array<std::vector<BlockRecord>, 2> records{blockRecords(updates[0]),
+                                                          blockRecords(updates[1])};
+    OsdDecoder decoder;
+    const auto pass = [&](const std::vector<BlockRecord>& update) {
+        decoder.beginPass();
+        for (const BlockRecord& record : update) decoder.storeOsdBlock(record);
+        decoder.endPass();
+    };
+    for (int i = 0; i < 20; ++i) pass(records[static_cast<size_t>(i % 2)]);  // warm up
+    const double start = threadCpuMs();
+    qint64 passes = 0;
+    while (threadCpuMs() - start < seconds * 1e3) {
+        pass(records[static_cast<size_t>(passes % 2)]);
+        ++passes;
+    }
+    return (threadCpuMs() - start) / static_cast<double>(passes);
+}
+
 int fail(const char* what) {
     std::fprintf(stderr, "nimbrel-e2e-bench: %s\n", what);
     return 1;
@@ -181,22 +227,29 @@ int main(int argc, char** argv) {
     double seconds = 5;
     int keys = 500;
     int zoom = 0;  // no canvas
+    QString logPath;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--seconds")) seconds = args[i + 1].toDouble();
         if (args[i] == QLatin1String("--keys")) keys = args[i + 1].toInt();
         if (args[i] == QLatin1String("--zoom")) zoom = args[i + 1].toInt();
+        if (args[i] == QLatin1String("--log")) logPath = args[i + 1];
     }
     if (seconds <= 0 || keys <= 0 || (zoom != 0 && zoom != 100 && zoom != 150 && zoom != 200))
-        return fail("usage: nimbrel-e2e-bench [--seconds S] [--keys N] [--zoom 100|150|200]");
+        return fail(
+            "usage: nimbrel-e2e-bench [--seconds S] [--keys N] [--zoom 100|150|200] [--log FILE]");
 
     // The figures go to the real standard output; the program's log lines to
-    // /dev/null.
+    // the log file.
+    QTemporaryFile temporaryLog(QDir::temp().filePath(QStringLiteral("nimbrel-e2e-XXXXXX.log")));
+    if (logPath.isEmpty()) {
+        if (!temporaryLog.open()) return fail("cannot make a temporary log file");
+        logPath = temporaryLog.fileName();
+    }
     const int out = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (out < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0)
-        return fail("cannot redirect the log");
-    close(null);
+    const int log = open(QFile::encodeName(logPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || log < 0 || dup2(log, STDOUT_FILENO) < 0) return fail("cannot redirect the log");
+    close(log);
 
     sim::SimConfig config;
     config.servicePort = 0;
@@ -266,7 +319,10 @@ int main(int argc, char** argv) {
     const std::array<QImage, 2> pages{guidePage(0), guidePage(1)};
     sim::OsdStream sizer;
     sizer.changedRecords(sim::toWireImage(pages[1]));
-    const qsizetype pageBytes = sizer.changedRecords(sim::toWireImage(pages[0])).size();
+    std::array<QByteArray, 2> pageUpdates;
+    pageUpdates[0] = sizer.changedRecords(sim::toWireImage(pages[0]));
+    pageUpdates[1] = sizer.changedRecords(sim::toWireImage(pages[1]));
+    const qsizetype pageBytes = pageUpdates[0].size();
     if (sizer.lastBlockCount() != 1620) return fail("the guide pages do not differ in every block");
 
     qint64 requested = 0;
@@ -302,6 +358,9 @@ int main(int argc, char** argv) {
         };
         for (int i = 0; i < kInFlight; ++i) request();
     });
+    // The last lines of the run are written inside it, as the program's
+    // second-by-second flush would.
+    FlushLog();
     const double cpu = threadCpuMs() - cpu0;
     const qint64 updates = completed() - counted0;
     const double elapsedS = static_cast<double>(tLast - t0) / 1e9;
@@ -309,18 +368,24 @@ int main(int argc, char** argv) {
     session.CommClose();
     simulator.stop();
     canvas.reset();
+    const double decoderMs = decoderMsPerUpdate(pageUpdates, std::min(seconds, 2.0));
+    FlushLog();
+    const qint64 logBytes = QFileInfo(logPath).size();
 
     if (updates <= 0 || elapsedS <= 0) return fail("no full-screen update was counted");
     FILE* json = fdopen(out, "w");
     std::fprintf(json,
                  "{\"key_to_paint_ms_p50\": %.3f, \"key_to_paint_ms_p99\": %.3f, "
                  "\"full_screen_updates_per_s\": %.1f, \"client_cpu_ms_per_full_screen\": %.3f, "
+                 "\"decoder_ms_per_full_screen\": %.3f, \"client_to_decoder_ratio\": %.2f, "
                  "\"key_samples\": %d, \"key_change_blocks\": %d, \"full_screen_bytes\": %lld, "
-                 "\"full_screen_updates\": %lld, \"run_s\": %.2f, \"zoom_percent\": %d}\n",
+                 "\"full_screen_updates\": %lld, \"run_s\": %.2f, \"zoom_percent\": %d, "
+                 "\"log_file_bytes\": %lld}\n",
                  percentile(latencies, 0.50), percentile(latencies, 0.99),
-                 static_cast<double>(updates) / elapsedS, cpu / static_cast<double>(updates), keys,
-                 keyBlocks, static_cast<long long>(pageBytes), static_cast<long long>(updates),
-                 elapsedS, zoom);
+                 static_cast<double>(updates) / elapsedS, cpu / static_cast<double>(updates),
+                 decoderMs, cpu / static_cast<double>(updates) / decoderMs, keys, keyBlocks,
+                 static_cast<long long>(pageBytes), static_cast<long long>(updates), elapsedS, zoom,
+                 static_cast<long long>(logBytes));
     std::fclose(json);
     return 0;
 }

@@ -68,8 +68,14 @@ ScreenCanvas::ScreenCanvas(OsdDecoder& decoder, QWidget* parent)
     // Every pixel is painted, from the image or as a bar, so Qt need not
     // clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&decoder_, &OsdDecoder::painted, this,
-            [this](const QRect& changed) { update(toCanvas(changed)); });
+    // Qt gathers what is marked here into one repaint at the end of the
+    // event loop's turn, however many passes the turn ran; marking the parts
+    // rather than their union keeps that repaint to what changed.
+    connect(&decoder_, &OsdDecoder::painted, this, [this](const QRect&, const QRegion& parts) {
+        QRegion area;
+        for (const QRect& part : parts) area += toCanvas(part);
+        update(area);
+    });
 }
 
 void ScreenCanvas::setScale(const PictureScale& scale) {
@@ -123,16 +129,19 @@ void ScreenCanvas::ShowStatusText(const QString& text, quint32 colour) {
 void ScreenCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect picture = pictureRect();
-    const QRect area = event->rect();
+    const QRegion region = event->region();
     // The device's ratio, which is the screen's or that of an image the
     // canvas is rendered into.
     const qreal ratio = painter.device()->devicePixelRatioF();
     const int factor = wholeFactor(picture, ratio);
     if (picture.size() == decoder_.Image1().size() && factor == 1) {
-        painter.drawImage(area.intersected(picture), decoder_.Image1(),
-                          area.intersected(picture).translated(-picture.topLeft()));
+        for (const QRect& part : region) {
+            const QRect shown = part.intersected(picture);
+            painter.drawImage(shown, decoder_.Image1(), shown.translated(-picture.topLeft()));
+        }
     } else if (factor > 1) {
-        paintMultiplied(painter, area.intersected(picture), picture, factor, ratio);
+        for (const QRect& part : region)
+            paintMultiplied(painter, part.intersected(picture), picture, factor, ratio);
     } else {
         // The whole picture is drawn and the painter clips it to the
         // repainted area, so a smooth scaling samples across the edge of a
@@ -141,7 +150,7 @@ void ScreenCanvas::paintEvent(QPaintEvent* event) {
         painter.drawImage(picture, decoder_.Image1());
     }
     // Bars where the canvas is larger than the picture.
-    const QRegion bars = QRegion(area) - QRegion(picture);
+    const QRegion bars = region - QRegion(picture);
     for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
 }
 

@@ -10,18 +10,21 @@
 
 namespace nimbrel {
 
-namespace {
-
-constexpr QSize kImageSize(kOsdWidth, kOsdHeight);
-
-// Where one block is painted: the target, and the two images that the
+// Where blocks are painted: the target, and the two images that the
 // transparent colour copies between. All three share the 720-pixel stride.
-struct Surfaces {
+// Taken once per pass: asking an image for its bits checks for sharing.
+struct PaintSurfaces {
     QRgb* target;
     QRgb* visible;
     const QRgb* background;
     qsizetype stride;  // pixels per row
 };
+
+namespace {
+
+constexpr QSize kImageSize(kOsdWidth, kOsdHeight);
+
+using Surfaces = PaintSurfaces;
 
 void fillSquare(QRgb* at, qsizetype stride, QRgb pixel) {
     for (int row = 0; row < kBlockSide; ++row, at += stride) std::fill_n(at, kBlockSide, pixel);
@@ -78,21 +81,29 @@ public:
           hidden_(static_cast<quint32>(kOsdHeight - y0_) * kBlockSide),
           targetIsVisible_(s.target == s.visible) {}
 
-    // Sixteen one-pixel words that make up a whole row of the block (a busy
-    // picture such as a photo), painted in one pass over the row with no
-    // branch per word. Paints nothing and gives false unless the next
-    // sixteen words are all one-pixel words starting a visible row.
+    // A whole block of one-pixel words (a photo, 256 words): checked once
+    // and painted row by row with no test per word. Paints nothing and gives
+    // false unless it is such a block and none of it is painted yet.
+    bool pixelBlock(const quint32* words) {
+        if (p_ != 0) return false;
+        quint32 counts = 0;
+        for (quint32 i = 0; i < kMaxBlockWords; ++i) counts |= words[i];
+        if ((counts >> 24) != 0) return false;
+        for (; p_ < kMaxBlockWords && p_ < hidden_; p_ += kBlockSide) paintRow(words + p_);
+        p_ = kMaxBlockWords;
+        return true;
+    }
+
+    // Sixteen one-pixel words that make up a whole row of the block, painted
+    // in one pass over the row with no branch per word. Paints nothing and
+    // gives false unless the next sixteen words are all one-pixel words
+    // starting a visible row.
     bool pixelRow(const quint32* words) {
         if (p_ % kBlockSide != 0 || p_ >= hidden_) return false;
         quint32 counts = 0;
         for (int j = 0; j < kBlockSide; ++j) counts |= words[j];
         if ((counts >> 24) != 0) return false;
-        const qsizetype at = offset(p_);
-        QRgb* const row = s_.target + at;
-        const QRgb* const behind = s_.background + at;
-        for (int j = 0; j < kBlockSide; ++j)
-            row[j] = words[j] != 0 ? 0xFF000000u | words[j] : behind[j];
-        lastPixel_ = p_ + kBlockSide - 1;
+        paintRow(words);
         p_ += kBlockSide;
         return true;
     }
@@ -157,6 +168,28 @@ public:
     }
 
 private:
+    // The row that starts at pixel p_, from sixteen one-pixel words.
+    void paintRow(const quint32* words) {
+        quint32 opaque = 1;
+        for (int j = 0; j < kBlockSide; ++j) opaque &= words[j] != 0 ? 1u : 0u;
+        const qsizetype at = offset(p_);
+        // Made in a local row and copied out whole: the image and the record
+        // share a type, so written in place the compiler must assume they
+        // overlap and goes pixel by pixel.
+        std::array<QRgb, kBlockSide> row;
+        if (opaque != 0) {
+            // The common case of a photo: no pixel shows the background, so
+            // the row is made without reading it.
+            for (int j = 0; j < kBlockSide; ++j) row[j] = 0xFF000000u | words[j];
+        } else {
+            const QRgb* const behind = s_.background + at;
+            for (int j = 0; j < kBlockSide; ++j)
+                row[j] = words[j] != 0 ? 0xFF000000u | words[j] : behind[j];
+        }
+        std::memcpy(s_.target + at, row.data(), sizeof row);
+        lastPixel_ = p_ + kBlockSide - 1;
+    }
+
     qsizetype offset(quint32 p) const {
         return corner_ + static_cast<qsizetype>(p / kBlockSide) * s_.stride + p % kBlockSide;
     }
@@ -177,6 +210,7 @@ private:
 int paintWords(const OsdBlockRecord& record, const Surfaces& s) {
     const quint32 count = std::min<quint32>(record.count, kMaxBlockWords);
     WordPainter paint(record, s);
+    if (count == kMaxBlockWords && paint.pixelBlock(record.words.data())) return paint.bottom();
     for (quint32 i = 0; i < count; ++i) {
         const quint32 word = record.words[i];
         const quint32 c = word >> 24;
@@ -259,44 +293,61 @@ void OsdDecoder::PaintBlock(const OsdBlockRecord& record, QImage& target) {
             QStringLiteral("OsdDecoder: cannot paint block %1 onto this image").arg(record.index));
         return;
     }
-    paintInto(record, target);
+    paintInto(record, surfacesFor(target));
 }
 
-void OsdDecoder::paintInto(const OsdBlockRecord& record, QImage& target) {
+PaintSurfaces OsdDecoder::surfacesFor(QImage& target) {
     // bits() first: it detaches the image should anyone hold a copy of it.
     QRgb* const targetBits = reinterpret_cast<QRgb*>(target.bits());
-    const Surfaces surfaces{targetBits, reinterpret_cast<QRgb*>(image1_.bits()),
-                            reinterpret_cast<const QRgb*>(image2_.constBits()),
-                            image1_.bytesPerLine() / qsizetype{sizeof(QRgb)}};
+    return {targetBits, reinterpret_cast<QRgb*>(image1_.bits()),
+            reinterpret_cast<const QRgb*>(image2_.constBits()),
+            image1_.bytesPerLine() / qsizetype{sizeof(QRgb)}};
+}
+
+void OsdDecoder::paintInto(const OsdBlockRecord& record, const PaintSurfaces& surfaces) {
     const int bottom = paintWords(record, surfaces);
     if (bottom < 0) return;
-    const int y0 = blockY(record.index);
-    changed_ |= QRect(blockX(record.index), y0, kBlockSide, bottom - y0 + 1);
+    const int x = blockX(record.index);
+    changed_[static_cast<std::size_t>(record.index / kBlocksPerRow)].add(
+        x, blockY(record.index), x + kBlockSide - 1, bottom);
 }
 
 void OsdDecoder::PaintDirtyFrameBlocks() {
     // Only frame blocks stored since the last paint can be dirty, so the scan
     // starts at the lowest of them instead of walking all 1620 records.
-    for (int k = firstDirtyFrame_; k < kBlockCount; ++k) {
-        OsdBlockRecord& entry = stores_->frame[static_cast<std::size_t>(k)];
-        if (!entry.dirty) continue;
-        paintInto(entry, image2_);
-        entry.dirty = false;
+    if (firstDirtyFrame_ < kBlockCount) {
+        const PaintSurfaces surfaces = surfacesFor(image2_);
+        for (int k = firstDirtyFrame_; k < kBlockCount; ++k) {
+            OsdBlockRecord& entry = stores_->frame[static_cast<std::size_t>(k)];
+            if (!entry.dirty) continue;
+            paintInto(entry, surfaces);
+            entry.dirty = false;
+        }
     }
     firstDirtyFrame_ = kBlockCount;
 }
 
 void OsdDecoder::PaintDirtyBlocks() {
-    for (int b = std::clamp(FirstDirtyBlock, 0, kBlockCount); b < kBlockCount; ++b) {
-        OsdBlockRecord& entry = stores_->osd[static_cast<std::size_t>(b)];
-        if (!entry.dirty) continue;
-        paintInto(entry, image1_);
-        entry.dirty = false;
+    const int first = std::clamp(FirstDirtyBlock, 0, kBlockCount);
+    if (first < kBlockCount) {
+        const PaintSurfaces surfaces = surfacesFor(image1_);
+        for (int b = first; b < kBlockCount; ++b) {
+            OsdBlockRecord& entry = stores_->osd[static_cast<std::size_t>(b)];
+            if (!entry.dirty) continue;
+            paintInto(entry, surfaces);
+            entry.dirty = false;
+        }
     }
-    if (changed_.isEmpty()) return;
-    const QRect changed = changed_;
-    changed_ = QRect();
-    emit painted(changed);
+    QRect changed;
+    QRegion parts;
+    for (Extent& row : changed_) {
+        if (row.empty()) continue;
+        changed |= row.rect();
+        parts += row.rect();
+        row = {};
+    }
+    if (changed.isEmpty()) return;
+    emit painted(changed, parts);
 }
 
 void OsdDecoder::RedrawAll() {

@@ -3,12 +3,17 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
+#include <QRegion>
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "osd/OsdBlock.h"
 #include "session/BlockSink.h"
 
 namespace nimbrel {
+
+struct PaintSurfaces;
 
 // Rebuilds the receiver's screen from block records. Promises to the receive
 // pass (as its BlockSink): storing a record only keeps it and marks it; all
@@ -72,9 +77,12 @@ public:
     bool FrameCaptured = false;
 
 signals:
-    // The union of what changed on Image1 since the last emission; emitted
-    // once per pass or RedrawAll, and not at all when nothing changed.
-    void painted(const QRect& changed);
+    // What changed on Image1 since the last emission: `changed` is the union,
+    // `parts` the changed rectangle of each row of blocks, so that two small
+    // changes far apart do not make everything between them count as
+    // changed. Emitted once per pass or RedrawAll, and not at all when
+    // nothing changed.
+    void painted(const QRect& changed, const QRegion& parts);
 
 private:
     struct Stores {
@@ -82,13 +90,30 @@ private:
         OsdBlockStore frame{};
     };
 
-    void paintInto(const OsdBlockRecord& record, QImage& target);
+    // The rows and columns painted since the last emission in one row of
+    // blocks, kept as plain numbers: it grows with every block painted.
+    struct Extent {
+        int left = kOsdWidth, top = kOsdHeight, right = -1, bottom = -1;
+        void add(int x0, int y0, int x1, int y1) {
+            left = std::min(left, x0);
+            top = std::min(top, y0);
+            right = std::max(right, x1);
+            bottom = std::max(bottom, y1);
+        }
+        bool empty() const { return right < left || bottom < top; }
+        QRect rect() const { return QRect(QPoint(left, top), QPoint(right, bottom)); }
+    };
+
+    PaintSurfaces surfacesFor(QImage& target);
+    void paintInto(const OsdBlockRecord& record, const PaintSurfaces& surfaces);
 
     // 3.3 MB of block records: on the heap, so a decoder may live anywhere.
     std::unique_ptr<Stores> stores_;
     QImage image1_;
     QImage image2_;
-    QRect changed_;
+    // One per row of blocks; a run that goes on below its block counts in
+    // the row of its block.
+    std::array<Extent, kBlockCount / kBlocksPerRow> changed_{};
     int firstDirtyFrame_ = kBlockCount;
 };
 

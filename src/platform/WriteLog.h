@@ -1,14 +1,77 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <array>
+#include <concepts>
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace nimbrel {
+
+// One log line put together without a QString: text pieces are copied in as
+// they are (already in the local encoding, as the log is written), numbers are
+// converted by hand. The bytes stay on the stack unless the line outgrows it,
+// so the lines written for every record of a picture cost no allocation.
+class LogLine {
+public:
+    LogLine& operator<<(std::string_view text) {
+        append(text.data(), text.size());
+        return *this;
+    }
+    LogLine& operator<<(const char* text) { return *this << std::string_view(text); }
+    LogLine& operator<<(const QByteArray& text) {
+        append(text.constData(), static_cast<size_t>(text.size()));
+        return *this;
+    }
+    // For the rare piece that only exists as text of the program (an error
+    // message, a file name): converted to the local encoding here.
+    LogLine& operator<<(const QString& text) { return *this << text.toLocal8Bit(); }
+    LogLine& operator<<(char c) {
+        append(&c, 1);
+        return *this;
+    }
+    template <std::integral T>
+        requires(!std::same_as<T, char> && !std::same_as<T, bool>)
+    LogLine& operator<<(T n) {
+        if constexpr (std::signed_integral<T>)
+            appendSigned(static_cast<long long>(n));
+        else
+            appendUnsigned(static_cast<unsigned long long>(n));
+        return *this;
+    }
+
+    std::string_view text() const {
+        return heap_.empty() ? std::string_view(inline_.data(), size_) : std::string_view(heap_);
+    }
+
+private:
+    void append(const char* bytes, size_t n);
+    void appendSigned(long long n);
+    void appendUnsigned(unsigned long long n);
+
+    std::array<char, 240> inline_{};
+    size_t size_ = 0;
+    std::string heap_;  // the whole line, once it no longer fits inline_
+};
 
 // Writes one diagnostic log line exactly as given: no time stamp, level or tag.
 // Goes to standard output, and with the LogToFile build option also appended to
 // "nimbrel.log" beside the executable.
+//
+// Standard output is written in large chunks: lines are collected and handed
+// on when 64 KiB have gathered, when the oldest waiting line is a second old
+// (so a user following the log sees it live), at FlushLog and at exit. The
+// copy in "nimbrel.log" is still opened, written and closed for every line, so
+// that a line is on disk when WriteLog returns.
 void WriteLog(const QString& text);
+void WriteLog(const LogLine& line);
+
+// Hands every waiting line to standard output now. Called before anything else
+// writes to standard output, so that the two keep their order.
+void FlushLog();
 
 // Once at program start, before the first window: with LogToFile, empties
 // "nimbrel.log".
@@ -16,5 +79,9 @@ void InitLog();
 
 // Test seam: every line is also handed to the observer (nullptr removes it).
 void setLogObserver(std::function<void(const QString&)> observer);
+
+// Test seam: where the chunks go instead of standard output (nullptr: back to
+// standard output). Waiting lines are handed to the old stream first.
+void setLogStream(FILE* stream);
 
 }  // namespace nimbrel

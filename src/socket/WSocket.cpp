@@ -65,12 +65,20 @@ struct TWSocket::Impl {
     quint16 datagramSenderPort = 0;
 
     bool isTcp() const { return proto == QLatin1String("tcp"); }
-    QString ident() const {
-        // One multi-argument arg: an address may hold "%1" itself (an IPv6
-        // zone such as fe80::1%1), which a chained arg would fill in.
-        return QStringLiteral("%1%2 %3:%4")
-            .arg(proto, QString::number(instance), addr, QString::number(port));
+    // "tcp3 192.168.0.60:1414", in the local encoding as the log writes it.
+    // Made again only when a part changes: the receive lines of every turn
+    // carry it.
+    const QByteArray& ident() {
+        if (identStale) {
+            LogLine text;
+            text << proto << instance << ' ' << addr << ':' << port;
+            identBytes = QByteArray(text.text().data(), static_cast<qsizetype>(text.text().size()));
+            identStale = false;
+        }
+        return identBytes;
     }
+    QByteArray identBytes;
+    bool identStale = true;
 };
 
 namespace {
@@ -108,6 +116,7 @@ QString TWSocket::Addr() const {
 }
 void TWSocket::setAddr(const QString& addr) {
     d->addr = addr;
+    d->identStale = true;
 }
 QString TWSocket::Port() const {
     return QString::number(d->port);
@@ -118,6 +127,7 @@ void TWSocket::setPort(const QString& port) {
     const qint32 value = port.toInt(&ok, 10);
     if (!ok) throw ConversionError(QStringLiteral("\"%1\" is an invalid integer").arg(port));
     d->port = value;
+    d->identStale = true;
 }
 
 TWSocketState TWSocket::State() const {
@@ -132,7 +142,8 @@ qint32 TWSocket::instanceNumber() const {
 
 void TWSocket::setProto(const QString& proto) {
     d->proto = proto;
-    WriteLog(QStringLiteral("set proto %1").arg(d->ident()));
+    d->identStale = true;
+    WriteLog(LogLine() << "set proto " << d->ident());
     dropTransport();
     createTransport();
     d->buffer.clear();
@@ -202,7 +213,7 @@ bool TWSocket::Connect() {
             if (!udp->bind(any, 0)) return false;
         }
         d->state = TWSocketState::wsConnected;
-        WriteLog(QStringLiteral("connect %1").arg(d->ident()));
+        WriteLog(LogLine() << "connect " << d->ident());
         return true;
     }
 
@@ -222,7 +233,7 @@ bool TWSocket::Connect() {
     d->inConnect = false;
 
     d->state = TWSocketState::wsConnecting;
-    WriteLog(QStringLiteral("connect %1").arg(d->ident()));
+    WriteLog(LogLine() << "connect " << d->ident());
 
     if (!d->connectErrors.isEmpty()) {
         // The transport gave up inside connectToHost (a refusal on loopback,
@@ -243,7 +254,7 @@ bool TWSocket::Connect() {
 }
 
 void TWSocket::Close() {
-    WriteLog(QStringLiteral("close %1").arg(d->ident()));
+    WriteLog(LogLine() << "close " << d->ident());
     if (!d->transport) return;
     d->state = TWSocketState::wsClosed;
     const QAbstractSocket::SocketState transportState = d->transport->state();
@@ -269,7 +280,7 @@ void TWSocket::Close() {
 }
 
 qint32 TWSocket::Send(const void* data, qint32 length) {
-    WriteLog(QStringLiteral("send %1: %2 Bytes").arg(d->ident(), QString::number(length)));
+    WriteLog(LogLine() << "send " << d->ident() << ": " << length << " Bytes");
     if (!d->transport || d->state != TWSocketState::wsConnected || length <= 0 || !data) return 0;
     qint64 sent = 0;
     if (d->isTcp()) {
@@ -286,8 +297,7 @@ qint32 TWSocket::Send(const void* data, qint32 length) {
 
 qint32 TWSocket::Receive(void* buffer, qint32 maxLength) {
     if (!d->transport || d->state != TWSocketState::wsConnected) return 0;
-    WriteLog(
-        QStringLiteral("receive %1: max %2 Bytes").arg(d->ident(), QString::number(maxLength)));
+    WriteLog(LogLine() << "receive " << d->ident() << ": max " << maxLength << " Bytes");
     const qint32 n = d->buffer.take(buffer, maxLength);
     d->taken += static_cast<quint64>(n);
     if (n > 0) scheduleRead();
@@ -295,7 +305,7 @@ qint32 TWSocket::Receive(void* buffer, qint32 maxLength) {
 }
 
 void TWSocket::onConnected() {
-    WriteLog(QStringLiteral("connected %1").arg(d->ident()));
+    WriteLog(LogLine() << "connected " << d->ident());
     d->state = TWSocketState::wsConnected;
     if (OnSessionConnected) OnSessionConnected(this, 0);
 }
@@ -336,7 +346,7 @@ void TWSocket::drainAfterEnd() {
 }
 
 void TWSocket::connectionEnded() {
-    WriteLog(QStringLiteral("disconnected %1").arg(d->ident()));
+    WriteLog(LogLine() << "disconnected " << d->ident());
     d->state = TWSocketState::wsClosed;
     const QPointer<TWSocket> self(this);
     if (OnSessionClosed) OnSessionClosed(this, 0);
@@ -378,8 +388,7 @@ void TWSocket::onReadable() {
         }
     }
     if (got > 0) d->buffer.received(static_cast<qint32>(got));
-    WriteLog(
-        QStringLiteral("received %1: %2 Bytes").arg(d->ident(), QString::number(d->buffer.fill())));
+    WriteLog(LogLine() << "received " << d->ident() << ": " << d->buffer.fill() << " Bytes");
 
     bool framingBroken = false;
     if (d->isTcp())
@@ -397,8 +406,8 @@ void TWSocket::onReadable() {
         // has lost its framing and would otherwise sit with a full buffer
         // forever. The records before it were handed out above; the
         // connection is closed so the owner sees it end and can start over.
-        WriteLog(QStringLiteral("invalid record %1: %2 Bytes can never fit, closing")
-                     .arg(d->ident(), QString::number(d->buffer.badRecordLength())));
+        WriteLog(LogLine() << "invalid record " << d->ident() << ": " << d->buffer.badRecordLength()
+                           << " Bytes can never fit, closing");
         Close();
         return;
     }

@@ -27,15 +27,18 @@ void storeFrame(OsdDecoder& decoder, qint32 block, quint32 word) {
     decoder.storeFrameBlock(test::blockRecord(test::frameRecord(block, {word})));
 }
 
-// Collects the rectangles of the paint events a widget receives.
+// Collects the rectangles and regions of the paint events a widget receives.
 class PaintRecorder : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        }
         return false;
     }
     std::vector<QRect> rects;
+    std::vector<QRegion> regions;
 };
 
 class ScreenCanvasTest : public ::testing::Test {
@@ -141,6 +144,36 @@ TEST_F(ScreenCanvasTest, ShowsTheVisibleImageAndRepaintsOnlyWhatAPassChanged) {
     EXPECT_EQ(shown.pixel(16, 16), 0xFFFF0000);
     EXPECT_EQ(shown.pixel(32, 16), 0xFF00FF00);
     EXPECT_EQ(shown, decoder.Image1());
+}
+
+TEST_F(ScreenCanvasTest, PassesOfOneTurnMakeOneRepaintOfOnlyTheirBlocks) {
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    canvas.repaint();
+    QCoreApplication::processEvents();
+    PaintRecorder recorder;
+    canvas.installEventFilter(&recorder);
+
+    // Two passes in one turn of the event loop, as when the socket hands out
+    // more than one read: block 0 at the top left, then blocks 46 and 1619
+    // (the bottom right) together.
+    decoder.beginPass();
+    storeOsd(decoder, 0, {0xFFFF0000});
+    decoder.endPass();
+    decoder.beginPass();
+    storeOsd(decoder, 46, {0xFF00FF00});
+    storeOsd(decoder, 1619, {0xFF0000FF});
+    decoder.endPass();
+    ASSERT_TRUE(test::waitUntil([&] { return !recorder.rects.empty(); }));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(recorder.regions.size(), 1u) << "one repaint for the turn";
+    QRegion expected;
+    for (const QRect& block : {QRect(0, 0, 16, 16), QRect(16, 16, 16, 16), QRect(704, 560, 16, 16)})
+        expected += block;
+    EXPECT_EQ(recorder.regions.front(), expected)
+        << "the blocks alone, not the whole picture that holds them";
+    EXPECT_EQ(canvas.grab().toImage().convertToFormat(QImage::Format_RGB32), decoder.Image1());
 }
 
 class ScaledCanvasTest : public ScreenCanvasTest {
