@@ -90,14 +90,26 @@ EncodedBlock encodePixels(const BlockPixels& pixels) {
     return out;
 }
 
-bool sameBlock(const QImage& a, const QImage& b, int block) {
-    for (int row = 0; row < kBlockSide; ++row) {
-        if (std::memcmp(blockRow(a, block, row), blockRow(b, block, row),
-                        kBlockSide * sizeof(quint32)) != 0) {
+// These run for every block of every publish, so the row address is stepped
+// instead of asked of the picture for each row.
+bool blockHolds(const QImage& plane, int block, const BlockPixels& pixels) {
+    const qsizetype stride = plane.bytesPerLine();
+    const auto* line = reinterpret_cast<const uchar*>(blockRow(plane, block, 0));
+    for (int row = 0; row < kBlockSide; ++row, line += stride) {
+        if (std::memcmp(line, pixels.data() + row * kBlockSide, kBlockSide * sizeof(quint32)) !=
+            0) {
             return false;
         }
     }
     return true;
+}
+
+void copyBlock(const QImage& plane, int block, BlockPixels& pixels) {
+    const qsizetype stride = plane.bytesPerLine();
+    const auto* line = reinterpret_cast<const uchar*>(blockRow(plane, block, 0));
+    for (int row = 0; row < kBlockSide; ++row, line += stride) {
+        std::memcpy(pixels.data() + row * kBlockSide, line, kBlockSide * sizeof(quint32));
+    }
 }
 
 }  // namespace nimbrel::sim

@@ -49,7 +49,9 @@ EncodedBlock encodePixels(const BlockPixels& pixels);
 // Encodes block `block` (0..1619) of any picture.
 EncodedBlock encodeBlock(const QImage& picture, int block);
 
-// True when block `block` holds the same pixels in both 32-bit pictures.
-bool sameBlock(const QImage& a, const QImage& b, int block);
+// Block `block` of an OSD plane as it is, row by row, not converted; and
+// whether the plane still holds such a copy.
+void copyBlock(const QImage& plane, int block, BlockPixels& pixels);
+bool blockHolds(const QImage& plane, int block, const BlockPixels& pixels);
 
 }  // namespace nimbrel::sim

@@ -5,6 +5,8 @@
 #include <QtGlobal>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "sim/RunLengthEncoder.h"
 
@@ -46,11 +48,33 @@ public:
     int lastBlockCount() const { return lastBlockCount_; }
 
 private:
-    // Blocks whose pixels are unchanged are skipped by a memory compare; the
-    // others are compared in wire colours, so a change that does not show on
-    // the wire (another transparent value, black for near-black) sends nothing.
-    QImage lastPlane_;
-    std::unique_ptr<std::array<BlockPixels, kBlockCount>> lastWire_;
+    // One content a block has had: its pixels as the plane held them and the
+    // record that sends it.
+    struct Content {
+        BlockPixels pixels{};
+        std::vector<char> record;
+    };
+    // Pages that alternate (a menu and its next page, a highlight moving back
+    // and forth) bring back the content a block had the time before last;
+    // keeping that one beside the current one turns the wire conversion and
+    // the encoding of such a block into a compare and a copy.
+    struct BlockMemory {
+        std::array<Content, 2> contents;
+        int current = 0;
+        bool hasPrevious = false;
+        bool changedLastTime = false;  // its pixels differed in the last publish
+    };
+
+    // Allocated on the first publish: a few MB, for clients that take the OSD.
+    std::unique_ptr<std::array<BlockMemory, kBlockCount>> blocks_;
+    // QImage::cacheKey of the last two pictures: Qt gives a picture a new key
+    // whenever its pixels are written through QImage, so the picture before
+    // last coming back under its key needs no compare at all (see
+    // changedRecords). Pixels written behind Qt's back (a foreign buffer
+    // wrapped in a QImage) would escape this; the simulator has none.
+    qint64 lastKey_ = 0;
+    std::optional<qint64> keyBeforeLast_;
+    qsizetype lastBytes_ = 0;
     int lastBlockCount_ = 0;
 };
 

@@ -139,6 +139,94 @@ TEST_F(OsdStreamTest, ChangeInvisibleOnTheWireSendsNothing) {
     EXPECT_TRUE(send(blackened).empty());
 }
 
+// What a stream must send for `next` after `last` (none before the first
+// picture): every block whose wire colours differ, encoded afresh.
+QByteArray freshRecords(const QImage* last, const QImage& next, int* blocks) {
+    const QImage plane = osdPlane(next);
+    QByteArray out;
+    *blocks = 0;
+    for (int block = 0; block < kBlockCount; ++block) {
+        const BlockPixels pixels = wireBlock(plane, block);
+        if (last != nullptr && pixels == wireBlock(osdPlane(*last), block)) continue;
+        appendBlockRecord(out, block, encodePixels(pixels));
+        ++*blocks;
+    }
+    return out;
+}
+
+TEST(OsdStreamMemory, ReturningContentsSendTheSameBytesAsFreshEncoding) {
+    const QImage a = test::awkwardPicture(1);
+    const QImage b = test::awkwardPicture(2);
+    const QImage c = test::awkwardPicture(3);
+    QImage aHidden = a;  // differs from a only off the wire
+    aHidden.setPixel(0, 0, qRgba(10, 20, 30, 5));
+    aHidden.setPixel(200, 10, qRgb(0, 0, 1));
+    QImage aFew = a;  // three blocks changed
+    aFew.setPixel(0, 0, qRgb(9, 9, 9));
+    aFew.setPixel(16 * 46 % 720 + 3, 16 + 5, qRgb(9, 9, 9));
+    aFew.setPixel(719, 575, qRgb(9, 9, 9));
+    QImage clear(kScreenWidth, kScreenHeight, QImage::Format_ARGB32);
+    clear.fill(0);      // all-zero blocks, where nothing was kept before
+    QImage aOverB = a;  // top half from b, so blocks differ in what they kept
+    {
+        QPainter p(&aOverB);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, b.copy(0, 0, kScreenWidth, kScreenHeight / 2));
+    }
+    struct Step {
+        const char* name;
+        const QImage& picture;
+    };
+    const Step steps[] = {
+        {"a", a},
+        {"clear", clear},
+        {"a after clear", a},
+        {"b", b},
+        {"a again", a},
+        {"b again", b},
+        {"c", c},
+        {"a after c", a},
+        {"a hidden", aHidden},
+        {"a back", a},
+        {"a hidden", aHidden},
+        {"a few", aFew},
+        {"a back", a},
+        {"a few", aFew},
+        {"a over b", aOverB},
+        {"b", b},
+        {"a", a},
+        {"a over b", aOverB},
+        {"a hidden", aHidden},
+        {"a few", aFew},
+        {"a few", aFew},
+    };
+    OsdStream stream;
+    const QImage* last = nullptr;
+    for (const Step& step : steps) {
+        int blocks = 0;
+        const QByteArray expected = freshRecords(last, step.picture, &blocks);
+        ASSERT_EQ(stream.changedRecords(step.picture), expected) << step.name;
+        ASSERT_EQ(stream.lastBlockCount(), blocks) << step.name;
+        last = &step.picture;
+    }
+}
+
+TEST(OsdStreamMemory, PictureRedrawnInPlaceIsNotTakenForTheOneBefore) {
+    QImage page = test::awkwardPicture(1).copy();  // the only owner of its pixels
+    const QImage other = test::awkwardPicture(2);
+    OsdStream stream;
+    stream.changedRecords(page);
+    stream.changedRecords(other);
+    const QImage before = page.copy();
+    page.setPixel(100, 100, qRgb(1, 2, 3));
+    page.setPixel(600, 400, qRgb(4, 5, 6));
+    int blocks = 0;
+    EXPECT_EQ(stream.changedRecords(page), freshRecords(&other, page, &blocks));
+    EXPECT_EQ(stream.lastBlockCount(), blocks);
+    EXPECT_EQ(stream.changedRecords(before), freshRecords(&page, before, &blocks));
+    EXPECT_EQ(blocks, 2);
+}
+
 // Feeds records through the client's decoder, as a receive pass would.
 class RoundTrip : public ::testing::Test {
 protected:
