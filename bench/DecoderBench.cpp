@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -243,12 +244,24 @@ void BM_Baseline_NaiveSetPixel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(buffer.offsets().size()));
 }
 
-BENCHMARK(BM_Decode_WorstCase)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Decode_TypicalOsd)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Decode_FrameAndOsd)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Read_TypicalOsdWithLog)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Baseline_Memcpy)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Baseline_NaiveSetPixel)->Unit(benchmark::kMicrosecond);
+// With repetitions, the fastest one is reported beside the median: on a
+// shared machine other guests' memory traffic slows single repetitions of
+// the memory-bound decoder by up to 2x, and the minimum is the cost without
+// them.
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(BM_Decode_WorstCase)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Decode_TypicalOsd)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Decode_FrameAndOsd)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Read_TypicalOsdWithLog)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Baseline_Memcpy)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Baseline_NaiveSetPixel)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 
 }  // namespace
 }  // namespace nimbrel

@@ -20,10 +20,12 @@ inline constexpr int kMaxBlockWords = 256;
 inline constexpr quint32 kWholeBlockCount = 255;
 
 // The last record received for one block, as the receive pass handed it over.
-struct OsdBlockRecord {
-    qint32 index = 0;   // block number 0..1619
-    quint32 count = 0;  // run-length words in use, 0..256
+// The words come first and on a cache line's start, so that a block's 256
+// words take 16 lines rather than 17 when they are copied in and read back.
+struct alignas(64) OsdBlockRecord {
     std::array<quint32, kMaxBlockWords> words{};
+    qint32 index = 0;    // block number 0..1619
+    quint32 count = 0;   // run-length words in use, 0..256
     bool dirty = false;  // changed since it was last painted
 };
 

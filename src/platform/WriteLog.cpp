@@ -29,6 +29,10 @@ QString logFilePath() {
     return AppPaths::programFile(QStringLiteral("nimbrel.log"));
 }
 
+// Set once the pending lines are gone at exit: a line logged by a destructor
+// that runs later still goes out, straight to standard output.
+bool pendingGone = false;
+
 // The lines not yet handed to standard output. Single-threaded like every
 // caller of WriteLog: the program logs from the GUI thread only.
 class PendingLines {
@@ -36,7 +40,10 @@ public:
     PendingLines() { bytes_.reserve(kChunkBytes + 4096); }
     // At exit, after main has returned or exit() was called: what is still
     // waiting goes out before the C library closes standard output.
-    ~PendingLines() { flush(); }
+    ~PendingLines() {
+        flush();
+        pendingGone = true;
+    }
     PendingLines(const PendingLines&) = delete;
     PendingLines& operator=(const PendingLines&) = delete;
 
@@ -94,6 +101,11 @@ PendingLines& pending() {
 }
 
 void writeLine(std::string_view line) {
+    if (pendingGone) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        return;
+    }
     PendingLines& lines = pending();
     lines.add(line);
     if constexpr (kLogToFile) {
@@ -143,7 +155,7 @@ void WriteLog(const LogLine& line) {
 }
 
 void FlushLog() {
-    pending().flush();
+    if (!pendingGone) pending().flush();
 }
 
 void InitLog() {
@@ -154,11 +166,12 @@ void InitLog() {
 }
 
 void setLogObserver(std::function<void(const QString&)> newObserver) {
+    if (pendingGone) return;
     pending().observer = std::move(newObserver);
 }
 
 void setLogStream(FILE* stream) {
-    pending().setStream(stream);
+    if (!pendingGone) pending().setStream(stream);
 }
 
 }  // namespace nimbrel
