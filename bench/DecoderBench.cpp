@@ -11,6 +11,9 @@
 
 #include "WireRecords.h"
 #include "osd/OsdDecoder.h"
+#include "platform/Clock.h"
+#include "platform/WriteLog.h"
+#include "session/RecordReader.h"
 
 namespace nimbrel {
 namespace {
@@ -49,6 +52,8 @@ public:
     }
 
     const std::vector<std::size_t>& offsets() const { return offsets_; }
+    const uchar* data() const { return bytes_.data(); }
+    quint32 size() const { return static_cast<quint32>(bytes_.size()); }
     const uchar* at(std::size_t offset) const { return bytes_.data() + offset; }
 
 private:
@@ -157,6 +162,36 @@ void BM_Decode_FrameAndOsd(benchmark::State& state) {
     decode(state, frameAndOsd());
 }
 
+// The same records as BM_Decode_TypicalOsd through the record reader, as a
+// receive pass takes them: checks, dispatch and one log line per OSD block,
+// written to a file. The difference to BM_Decode_TypicalOsd is the cost of
+// reading and logging.
+void BM_Read_TypicalOsdWithLog(benchmark::State& state) {
+    const Buffer& buffer = typicalOsd();
+    std::FILE* log = std::tmpfile();
+    if (!log) {
+        state.SkipWithError("no temporary file for the log");
+        return;
+    }
+    setLogStream(log);
+    OsdDecoder decoder;
+    decoder.BGColor = 0x00402010;
+    decoder.ClearBackground();
+    RecordReader reader;
+    for (auto _ : state) {
+        decoder.beginPass();
+        // A deadline a day away: the pass is never cut short.
+        reader.read(buffer.data(), buffer.size(), &decoder, Clock::ticks() + 86400000u);
+        decoder.endPass();
+        benchmark::DoNotOptimize(decoder.Image1().constBits());
+        benchmark::ClobberMemory();
+    }
+    FlushLog();
+    setLogStream(nullptr);
+    std::fclose(log);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(buffer.offsets().size()));
+}
+
 void BM_Baseline_Memcpy(benchmark::State& state) {
     QImage from(kOsdWidth, kOsdHeight, QImage::Format_RGB32);
     QImage to(kOsdWidth, kOsdHeight, QImage::Format_RGB32);
@@ -211,6 +246,7 @@ void BM_Baseline_NaiveSetPixel(benchmark::State& state) {
 BENCHMARK(BM_Decode_WorstCase)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode_TypicalOsd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode_FrameAndOsd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Read_TypicalOsdWithLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_Memcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_NaiveSetPixel)->Unit(benchmark::kMicrosecond);
 

@@ -228,16 +228,19 @@ int main(int argc, char** argv) {
     int keys = 500;
     int zoom = 0;  // no canvas
     QString logPath;
+    double decoderSeconds = 2;  // 0: not measured, for profiling the client alone
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--seconds")) seconds = args[i + 1].toDouble();
         if (args[i] == QLatin1String("--keys")) keys = args[i + 1].toInt();
         if (args[i] == QLatin1String("--zoom")) zoom = args[i + 1].toInt();
         if (args[i] == QLatin1String("--log")) logPath = args[i + 1];
+        if (args[i] == QLatin1String("--decoder-seconds")) decoderSeconds = args[i + 1].toDouble();
     }
     if (seconds <= 0 || keys <= 0 || (zoom != 0 && zoom != 100 && zoom != 150 && zoom != 200))
         return fail(
-            "usage: nimbrel-e2e-bench [--seconds S] [--keys N] [--zoom 100|150|200] [--log FILE]");
+            "usage: nimbrel-e2e-bench [--seconds S] [--keys N] [--zoom 100|150|200] [--log FILE] "
+            "[--decoder-seconds S]");
 
     // The figures go to the real standard output; the program's log lines to
     // the log file.
@@ -368,7 +371,8 @@ int main(int argc, char** argv) {
     session.CommClose();
     simulator.stop();
     canvas.reset();
-    const double decoderMs = decoderMsPerUpdate(pageUpdates, std::min(seconds, 2.0));
+    const double decoderMs =
+        decoderSeconds > 0 ? decoderMsPerUpdate(pageUpdates, decoderSeconds) : std::nan("");
     FlushLog();
     const qint64 logBytes = QFileInfo(logPath).size();
 

@@ -111,12 +111,7 @@ void writeLine(std::string_view line) {
 
 }  // namespace
 
-void LogLine::append(const char* bytes, size_t n) {
-    if (heap_.empty() && size_ + n <= inline_.size()) {
-        std::memcpy(inline_.data() + size_, bytes, n);
-        size_ += n;
-        return;
-    }
+void LogLine::appendToHeap(const char* bytes, size_t n) {
     if (heap_.empty()) heap_.assign(inline_.data(), size_);
     heap_.append(bytes, n);
 }

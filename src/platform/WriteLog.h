@@ -5,6 +5,7 @@
 #include <array>
 #include <concepts>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ namespace nimbrel {
 // so the lines written for every record of a picture cost no allocation.
 class LogLine {
 public:
+    // User-provided, so that `LogLine()` does not zero the buffer first.
+    LogLine() {}  // NOLINT(modernize-use-equals-default)
     LogLine& operator<<(std::string_view text) {
         append(text.data(), text.size());
         return *this;
@@ -48,11 +51,21 @@ public:
     }
 
 private:
-    void append(const char* bytes, size_t n);
+    void append(const char* bytes, size_t n) {
+        if (heap_.empty() && size_ + n <= inline_.size()) {
+            std::memcpy(inline_.data() + size_, bytes, n);
+            size_ += n;
+        } else {
+            appendToHeap(bytes, n);
+        }
+    }
+    void appendToHeap(const char* bytes, size_t n);
     void appendSigned(long long n);
     void appendUnsigned(unsigned long long n);
 
-    std::array<char, 240> inline_{};
+    // Left uninitialised: only the first size_ bytes are ever read, and a
+    // line is made for every record of a picture.
+    std::array<char, 240> inline_;
     size_t size_ = 0;
     std::string heap_;  // the whole line, once it no longer fits inline_
 };
