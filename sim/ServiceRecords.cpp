@@ -75,7 +75,8 @@ QByteArray OsdStream::changedRecords(const QImage& picture) {
         }
         memory.current = 1 - memory.current;
         memory.hasPrevious = !first;
-        // Equal records mean equal wire colours: a change that does not show
+        // Equal records mean equal wire colours (the words spell out every
+        // pixel), so no wire colours need keeping: a change that does not show
         // on the wire (another transparent value, black for near-black) sends
         // nothing.
         if (!first && next.record == current.record) continue;
