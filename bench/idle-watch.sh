@@ -116,10 +116,11 @@ profile() { printf 'ConnectionProfile_01_%s=%s\n' "$1" "$2"; }
 } > "$work/config/Kestrow/Nimbrel.conf"
 chmod 600 "$work/config/Kestrow/Nimbrel.conf"
 
-# Line-buffered, so the log file's line count is current at each look.
+# The program writes its log at least once a second, so the log file's line
+# count is at most a second behind at each look.
 HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
     XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen \
-    stdbuf -oL "$bin_dir/nimbrel" --connect > "$work/nimbrel.log" 2>&1 &
+    "$bin_dir/nimbrel" --connect > "$work/nimbrel.log" 2>&1 &
 app_pid=$!
 
 # Connected once the simulator has sent the whole first picture; a few more
