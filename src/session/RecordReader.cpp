@@ -87,7 +87,7 @@ void RecordReader::reject(bool badLength) {
     if (++count == 1) WriteLog(badLength ? kBadLengthLine : kBadCodeLine);
 }
 
-void RecordReader::endRun() {
+void RecordReader::endRejectedRun() {
     const quint64 logged = (badCodes_ > 0 ? 1 : 0) + (badLengths_ > 0 ? 1 : 0);
     const quint64 total = badCodes_ + badLengths_;
     if (total > logged) {

@@ -39,11 +39,15 @@ public:
     qint32 takeLastEvent();
 
     // The bytes are over (the pass ends or the connection starts afresh): a
-    // run of rejections ends here and its count line is written.
-    void endRun();
+    // run of rejections ends here and its count line is written. Also called
+    // before every valid record, so the common case is a test inline.
+    void endRun() {
+        if ((badCodes_ | badLengths_) != 0) endRejectedRun();
+    }
 
 private:
     void reject(bool badLength);
+    void endRejectedRun();
 
     qint32 lastEvent_ = -1;
     // The current run of consecutive rejections, by kind.
