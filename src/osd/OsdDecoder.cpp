@@ -312,32 +312,26 @@ void OsdDecoder::paintInto(const OsdBlockRecord& record, const PaintSurfaces& su
         x, blockY(record.index), x + kBlockSide - 1, bottom);
 }
 
+void OsdDecoder::paintDirty(OsdBlockStore& store, int first, QImage& target) {
+    if (first >= kBlockCount) return;
+    const PaintSurfaces surfaces = surfacesFor(target);
+    for (int b = first; b < kBlockCount; ++b) {
+        OsdBlockRecord& entry = store[static_cast<std::size_t>(b)];
+        if (!entry.dirty) continue;
+        paintInto(entry, surfaces);
+        entry.dirty = false;
+    }
+}
+
 void OsdDecoder::PaintDirtyFrameBlocks() {
     // Only frame blocks stored since the last paint can be dirty, so the scan
     // starts at the lowest of them instead of walking all 1620 records.
-    if (firstDirtyFrame_ < kBlockCount) {
-        const PaintSurfaces surfaces = surfacesFor(image2_);
-        for (int k = firstDirtyFrame_; k < kBlockCount; ++k) {
-            OsdBlockRecord& entry = stores_->frame[static_cast<std::size_t>(k)];
-            if (!entry.dirty) continue;
-            paintInto(entry, surfaces);
-            entry.dirty = false;
-        }
-    }
+    paintDirty(stores_->frame, firstDirtyFrame_, image2_);
     firstDirtyFrame_ = kBlockCount;
 }
 
 void OsdDecoder::PaintDirtyBlocks() {
-    const int first = std::clamp(FirstDirtyBlock, 0, kBlockCount);
-    if (first < kBlockCount) {
-        const PaintSurfaces surfaces = surfacesFor(image1_);
-        for (int b = first; b < kBlockCount; ++b) {
-            OsdBlockRecord& entry = stores_->osd[static_cast<std::size_t>(b)];
-            if (!entry.dirty) continue;
-            paintInto(entry, surfaces);
-            entry.dirty = false;
-        }
-    }
+    paintDirty(stores_->osd, std::clamp(FirstDirtyBlock, 0, kBlockCount), image1_);
     QRect changed;
     QRegion parts;
     for (Extent& row : changed_) {

@@ -106,6 +106,8 @@ private:
 
     PaintSurfaces surfacesFor(QImage& target);
     void paintInto(const OsdBlockRecord& record, const PaintSurfaces& surfaces);
+    // Paints the dirty records of `store` from `first` on onto `target`.
+    void paintDirty(OsdBlockStore& store, int first, QImage& target);
 
     // 3.3 MB of block records: on the heap, so a decoder may live anywhere.
     std::unique_ptr<Stores> stores_;
