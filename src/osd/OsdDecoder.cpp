@@ -24,8 +24,6 @@ namespace {
 
 constexpr QSize kImageSize(kOsdWidth, kOsdHeight);
 
-using Surfaces = PaintSurfaces;
-
 void fillSquare(QRgb* at, qsizetype stride, QRgb pixel) {
     for (int row = 0; row < kBlockSide; ++row, at += stride) std::fill_n(at, kBlockSide, pixel);
 }
@@ -74,7 +72,7 @@ void copySpan(const QRgb* from, QRgb* to, quint32 n) {
 // run goes on pixel by pixel through the block's rows and past its bottom.
 class WordPainter {
 public:
-    WordPainter(const OsdBlockRecord& record, const Surfaces& s)
+    WordPainter(const OsdBlockRecord& record, const PaintSurfaces& s)
         : s_(s),
           y0_(blockY(record.index)),
           corner_(y0_ * s.stride + blockX(record.index)),
@@ -194,7 +192,7 @@ private:
         return corner_ + static_cast<qsizetype>(p / kBlockSide) * s_.stride + p % kBlockSide;
     }
 
-    const Surfaces& s_;
+    const PaintSurfaces& s_;
     const int y0_;
     const qsizetype corner_;
     // Pixel numbers from here on fall below the image's last row: runs go on
@@ -207,7 +205,7 @@ private:
 };
 
 // Paints the record's words; gives the lowest row it touched, -1 for none.
-int paintWords(const OsdBlockRecord& record, const Surfaces& s) {
+int paintWords(const OsdBlockRecord& record, const PaintSurfaces& s) {
     const quint32 count = std::min<quint32>(record.count, kMaxBlockWords);
     WordPainter paint(record, s);
     if (count == kMaxBlockWords && paint.pixelBlock(record.words.data())) return paint.bottom();
