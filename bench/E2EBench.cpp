@@ -20,15 +20,15 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-#include <QtEndian>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -250,7 +250,8 @@ int main(int argc, char** argv) {
         logPath = temporaryLog.fileName();
     }
     const int out = dup(STDOUT_FILENO);
-    const int log = open(QFile::encodeName(logPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int log =
+        open(QFile::encodeName(logPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || log < 0 || dup2(log, STDOUT_FILENO) < 0) return fail("cannot redirect the log");
     close(log);
 

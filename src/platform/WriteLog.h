@@ -37,8 +37,7 @@ public:
         return *this;
     }
     template <std::integral T>
-        requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-    LogLine& operator<<(T n) {
+    requires(!std::same_as<T, char> && !std::same_as<T, bool>) LogLine& operator<<(T n) {
         if constexpr (std::signed_integral<T>)
             appendSigned(static_cast<long long>(n));
         else
