@@ -25,7 +25,8 @@ constexpr size_t kChunkBytes = 64 * 1024;
 // The longest a line waits before a user following the log can see it.
 constexpr int kFlushAfterMs = 1000;
 
-QString logFilePath() {
+// Referenced only when the build keeps the log file.
+[[maybe_unused]] QString logFilePath() {
     return AppPaths::programFile(QStringLiteral("nimbrel.log"));
 }
 
