@@ -42,10 +42,8 @@ public:
     void store(OsdDecoder& decoder) const {
         for (const std::size_t at : offsets_) {
             const uchar* record = bytes_.data() + at;
-            const auto code = qFromLittleEndian<qint32>(record);
-            const BlockRecord view{code >= 3000 ? code - 3000 : code,
-                                   qFromLittleEndian<quint32>(record + 4), record + 8};
-            if (code >= 3000)
+            const BlockRecord view = test::blockRecord(record);
+            if (qFromLittleEndian<qint32>(record) >= 3000)
                 decoder.storeFrameBlock(view);
             else
                 decoder.storeOsdBlock(view);

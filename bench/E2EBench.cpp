@@ -28,7 +28,6 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+#include "WireRecords.h"
 #include "canvas/ScreenCanvas.h"
 #include "osd/OsdDecoder.h"
 #include "platform/WriteLog.h"
@@ -178,26 +178,12 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, rank == 0 ? 0 : rank - 1)];
 }
 
-// The records of one update as the decoder alone takes them, without the
-// socket, the reader's checks or its log lines.
-std::vector<BlockRecord> blockRecords(const QByteArray& bytes) {
-    std::vector<BlockRecord> records;
-    const auto* at = reinterpret_cast<const uchar*>(bytes.constData());
-    const auto* const end = at + bytes.size();
-    while (end - at >= 8) {
-        const auto code = qFromLittleEndian<qint32>(at);
-        const auto words = qFromLittleEndian<quint32>(at + 4);
-        records.push_back({code, words, at + 8});
-        at += 8 + 4 * static_cast<qsizetype>(words);
-    }
-    return records;
-}
-
 // CPU milliseconds per update for the decoder alone, alternating the two
 // updates for about `seconds`.
 double decoderMsPerUpdate(const std::array<QByteArray, 2>& updates, double seconds) {
-    const std::array<std::vector<BlockRecord>, 2> records{blockRecords(updates[0]),
-                                                          blockRecords(updates[1])};
+    // Without the socket, the reader's checks or its log lines.
+    const std::array<std::vector<BlockRecord>, 2> records{test::blockRecords(updates[0]),
+                                                          test::blockRecords(updates[1])};
     OsdDecoder decoder;
     const auto pass = [&](const std::vector<BlockRecord>& update) {
         decoder.beginPass();

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include "socket/RecordLength.h"
+
 namespace nimbrel::test {
 
 QByteArray wireRecord(qint32 code, const std::vector<quint32>& words) {
@@ -36,9 +38,23 @@ QByteArray eventRecord(const std::vector<quint32>& words) {
 }
 
 BlockRecord blockRecord(const QByteArray& record) {
-    const auto* at = reinterpret_cast<const uchar*>(record.constData());
-    const auto code = qFromLittleEndian<qint32>(at);
-    return {code >= 3000 ? code - 3000 : code, qFromLittleEndian<quint32>(at + 4), at + 8};
+    return blockRecord(reinterpret_cast<const uchar*>(record.constData()));
+}
+
+BlockRecord blockRecord(const uchar* record) {
+    const auto code = qFromLittleEndian<qint32>(record);
+    return {code >= 3000 ? code - 3000 : code, qFromLittleEndian<quint32>(record + 4), record + 8};
+}
+
+std::vector<BlockRecord> blockRecords(const QByteArray& records) {
+    std::vector<BlockRecord> out;
+    const auto* at = reinterpret_cast<const uchar*>(records.constData());
+    const auto* const end = at + records.size();
+    while (end - at >= 8) {
+        out.push_back(blockRecord(at));
+        at += wire::recordLength(out.back().words);
+    }
+    return out;
 }
 
 QByteArray fullScreen(quint32 rgb) {

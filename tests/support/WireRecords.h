@@ -26,6 +26,9 @@ QByteArray eventRecord(const std::vector<quint32>& words);
 // sink: block number (a frame block's code minus 3000), word count, payload.
 // Valid while `record` lives.
 BlockRecord blockRecord(const QByteArray& record);
+BlockRecord blockRecord(const uchar* record);
+// Every record of a run of records, in order, as blockRecord gives each.
+std::vector<BlockRecord> blockRecords(const QByteArray& records);
 
 // A run-length word that paints a whole block in `rgb` (0x00RRGGBB).
 constexpr quint32 wholeBlock(quint32 rgb) {
