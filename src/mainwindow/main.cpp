@@ -85,8 +85,6 @@ int main(int argc, char** argv) {
         const std::optional<QStringList> names = storedProfileNames();
         if (!names) return 1;
         if (options.listProfiles) {
-            // Whatever reading the profiles logged comes before the list.
-            nimbrel::FlushLog();
             QTextStream out(stdout);
             for (const QString& name : *names) out << name << "\n";
             return 0;

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <cstring>
+#include <cstdio>
 
 #include "platform/AppPaths.h"
 
@@ -25,90 +25,63 @@ constexpr size_t kChunkBytes = 64 * 1024;
 // The longest a line waits before a user following the log can see it.
 constexpr int kFlushAfterMs = 1000;
 
+// Set before main, so before anything is written to standard output: stdio
+// then gathers the lines, and whatever else the program writes there keeps
+// its place among them.
+[[maybe_unused]] const int stdoutBuffered = std::setvbuf(stdout, nullptr, _IOFBF, kChunkBytes);
+
 // Referenced only when the build keeps the log file.
 [[maybe_unused]] QString logFilePath() {
     return AppPaths::programFile(QStringLiteral("nimbrel.log"));
 }
 
-// Set once the pending lines are gone at exit: a line logged by a destructor
-// that runs later still goes out, straight to standard output.
-bool pendingGone = false;
-
-// The lines not yet handed to standard output. Single-threaded like every
-// caller of WriteLog: the program logs from the GUI thread only.
-class PendingLines {
-public:
-    PendingLines() { bytes_.reserve(kChunkBytes + 4096); }
-    // At exit, after main has returned or exit() was called: what is still
-    // waiting goes out before the C library closes standard output.
-    ~PendingLines() {
-        flush();
-        pendingGone = true;
-    }
-    PendingLines(const PendingLines&) = delete;
-    PendingLines& operator=(const PendingLines&) = delete;
-
-    void add(std::string_view line) {
-        const bool wasEmpty = bytes_.empty();
-        bytes_.append(line);
-        bytes_.push_back('\n');
-        if (bytes_.size() >= kChunkBytes)
-            flush();
-        else if (wasEmpty)
-            armTimer();
-    }
-
-    void flush() {
-        if (timer_) timer_->stop();
-        if (bytes_.empty()) return;
-        FILE* to = stream_ ? stream_ : stdout;
-        // A failing standard output (closed pipe, full disk) must not take the
-        // program down: the log is diagnostic, so its write errors are dropped.
-        std::fwrite(bytes_.data(), 1, bytes_.size(), to);
-        std::fflush(to);
-        bytes_.clear();
-    }
-
-    void setStream(FILE* stream) {
-        flush();
-        stream_ = stream;
-    }
-
+// Single-threaded like every caller of WriteLog: the program logs from the
+// GUI thread only. Never destroyed, so a destructor that runs at exit may
+// still log; the C library flushes the stream after them.
+struct LogState {
+    FILE* stream = stdout;
+    bool waiting = false;  // lines written since the last flush
+    QPointer<QTimer> timer;
     std::function<void(const QString&)> observer;
-
-private:
-    // The timer lives on the GUI thread and dies with the application; before
-    // there is one (or after it) lines wait for 64 KiB, FlushLog or the exit.
-    void armTimer() {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app || app->thread() != QThread::currentThread()) return;
-        if (!timer_) {
-            timer_ = new QTimer(app);
-            timer_->setSingleShot(true);
-            timer_->setInterval(kFlushAfterMs);
-            QObject::connect(timer_, &QTimer::timeout, [this] { flush(); });
-        }
-        timer_->start();
-    }
-
-    std::string bytes_;
-    FILE* stream_ = nullptr;
-    QPointer<QTimer> timer_;
 };
 
-PendingLines& pending() {
-    static PendingLines lines;
-    return lines;
+LogState& state() {
+    static LogState& log = *new LogState;
+    return log;
+}
+
+void flush(LogState& log) {
+    if (log.timer) log.timer->stop();
+    log.waiting = false;
+    // A failing standard output (closed pipe, full disk) must not take the
+    // program down: the log is diagnostic, so its write errors are dropped.
+    std::fflush(log.stream);
+}
+
+// The timer lives on the GUI thread and dies with the application; before
+// there is one (or after it) lines wait for a full buffer, FlushLog or the
+// exit.
+void armTimer(LogState& log) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->thread() != QThread::currentThread()) return;
+    if (!log.timer) {
+        log.timer = new QTimer(app);
+        log.timer->setSingleShot(true);
+        log.timer->setInterval(kFlushAfterMs);
+        QObject::connect(log.timer, &QTimer::timeout, [&log] { flush(log); });
+    }
+    log.timer->start();
 }
 
 void writeLine(std::string_view line) {
-    if (pendingGone) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        return;
+    LogState& log = state();
+    // The unlocked forms: nothing else writes to the stream concurrently.
+    fwrite_unlocked(line.data(), 1, line.size(), log.stream);
+    fputc_unlocked('\n', log.stream);
+    if (!log.waiting) {
+        log.waiting = true;
+        armTimer(log);
     }
-    PendingLines& lines = pending();
-    lines.add(line);
     if constexpr (kLogToFile) {
         // Opened and closed for every line, so each line is on disk when
         // WriteLog returns and no handle is held between lines.
@@ -118,8 +91,8 @@ void writeLine(std::string_view line) {
             file.write("\n", 1);
         }
     }
-    if (lines.observer)
-        lines.observer(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
+    if (log.observer)
+        log.observer(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
 }
 
 }  // namespace
@@ -127,23 +100,6 @@ void writeLine(std::string_view line) {
 void LogLine::appendToHeap(const char* bytes, size_t n) {
     if (heap_.empty()) heap_.assign(inline_.data(), size_);
     heap_.append(bytes, n);
-}
-
-void LogLine::appendUnsigned(unsigned long long n) {
-    char digits[20];
-    char* at = digits + sizeof digits;
-    do {
-        *--at = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    append(at, static_cast<size_t>(digits + sizeof digits - at));
-}
-
-void LogLine::appendSigned(long long n) {
-    if (n >= 0) return appendUnsigned(static_cast<unsigned long long>(n));
-    append("-", 1);
-    // Negated as unsigned, so the most negative number has its digits too.
-    appendUnsigned(0ULL - static_cast<unsigned long long>(n));
 }
 
 void WriteLog(const QString& text) {
@@ -156,7 +112,7 @@ void WriteLog(const LogLine& line) {
 }
 
 void FlushLog() {
-    if (!pendingGone) pending().flush();
+    flush(state());
 }
 
 void InitLog() {
@@ -167,12 +123,14 @@ void InitLog() {
 }
 
 void setLogObserver(std::function<void(const QString&)> newObserver) {
-    if (pendingGone) return;
-    pending().observer = std::move(newObserver);
+    state().observer = std::move(newObserver);
 }
 
 void setLogStream(FILE* stream) {
-    if (!pendingGone) pending().setStream(stream);
+    LogState& log = state();
+    flush(log);
+    log.stream = stream ? stream : stdout;
+    if (stream) std::setvbuf(stream, nullptr, _IOFBF, kChunkBytes);
 }
 
 }  // namespace nimbrel

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <charconv>
 #include <concepts>
 #include <cstdio>
 #include <cstring>
@@ -14,8 +15,9 @@ namespace nimbrel {
 
 // One log line put together without a QString: text pieces are copied in as
 // they are (already in the local encoding, as the log is written), numbers are
-// converted by hand. The bytes stay on the stack unless the line outgrows it,
-// so the lines written for every record of a picture cost no allocation.
+// converted without the locale. The bytes stay on the stack unless the line
+// outgrows it, so the lines written for every record of a picture cost no
+// allocation.
 class LogLine {
 public:
     // User-provided, so that `LogLine()` does not zero the buffer first.
@@ -38,10 +40,9 @@ public:
     }
     template <std::integral T>
     requires(!std::same_as<T, char> && !std::same_as<T, bool>) LogLine& operator<<(T n) {
-        if constexpr (std::signed_integral<T>)
-            appendSigned(static_cast<long long>(n));
-        else
-            appendUnsigned(static_cast<unsigned long long>(n));
+        char digits[24];
+        const char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        append(digits, static_cast<size_t>(end - digits));
         return *this;
     }
 
@@ -50,6 +51,8 @@ public:
     }
 
 private:
+    // Inline, unlike a growable array's out-of-line append: this runs for
+    // every piece of every line.
     void append(const char* bytes, size_t n) {
         if (heap_.empty() && size_ + n <= inline_.size()) {
             std::memcpy(inline_.data() + size_, bytes, n);
@@ -59,8 +62,6 @@ private:
         }
     }
     void appendToHeap(const char* bytes, size_t n);
-    void appendSigned(long long n);
-    void appendUnsigned(unsigned long long n);
 
     // Left uninitialised: only the first size_ bytes are ever read, and a
     // line is made for every record of a picture.
@@ -73,16 +74,15 @@ private:
 // Goes to standard output, and with the LogToFile build option also appended to
 // "nimbrel.log" beside the executable.
 //
-// Standard output is written in large chunks: lines are collected and handed
-// on when 64 KiB have gathered, when the oldest waiting line is a second old
-// (so a user following the log sees it live), at FlushLog and at exit. The
-// copy in "nimbrel.log" is still opened, written and closed for every line, so
-// that a line is on disk when WriteLog returns.
+// Standard output is written in large chunks: it is fully buffered in 64 KiB,
+// and flushed when the oldest waiting line is a second old (so a user
+// following the log sees it live), at FlushLog and at exit. The copy in
+// "nimbrel.log" is still opened, written and closed for every line, so that a
+// line is on disk when WriteLog returns.
 void WriteLog(const QString& text);
 void WriteLog(const LogLine& line);
 
-// Hands every waiting line to standard output now. Called before anything else
-// writes to standard output, so that the two keep their order.
+// Hands every waiting line to standard output now.
 void FlushLog();
 
 // Once at program start, before the first window: with LogToFile, empties
@@ -92,8 +92,9 @@ void InitLog();
 // Test seam: every line is also handed to the observer (nullptr removes it).
 void setLogObserver(std::function<void(const QString&)> observer);
 
-// Test seam: where the chunks go instead of standard output (nullptr: back to
-// standard output). Waiting lines are handed to the old stream first.
+// Test seam: where the lines go instead of standard output (nullptr: back to
+// standard output). Waiting lines are handed to the old stream first; a new
+// stream must not have been written to yet, as it is given the log's buffer.
 void setLogStream(FILE* stream);
 
 }  // namespace nimbrel

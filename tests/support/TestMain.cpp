@@ -9,15 +9,6 @@
 
 #include "TestSupport.h"
 #include "platform/AppPaths.h"
-#include "platform/WriteLog.h"
-
-namespace {
-// The log gathers lines for up to a second; each test's lines are written at
-// its end, so they stand next to its result in the output.
-class FlushLogAfterEachTest : public ::testing::EmptyTestEventListener {
-    void OnTestEnd(const ::testing::TestInfo&) override { nimbrel::FlushLog(); }
-};
-}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -35,8 +26,5 @@ int main(int argc, char** argv) {
     nimbrel::test::setTestRoot(root.path());
 
     ::testing::InitGoogleTest(&argc, argv);
-    // End events go to listeners in reverse order: the lines come before the
-    // test's result line.
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FlushLogAfterEachTest);
     return RUN_ALL_TESTS();
 }
