@@ -157,16 +157,17 @@ QImage guidePage(int variant) {
     return image;
 }
 
-// Waits on the event loop until `done` is called or the time runs out; the
+// Waits on the event loop until `done` is called or `waitMs` run out; the
 // pass hook that `arm` installs is removed again, as it refers to this frame.
-bool runUntil(CountingSink& sink, const std::function<void(const std::function<void()>&)>& arm) {
+bool runUntil(CountingSink& sink, const std::function<void(const std::function<void()>&)>& arm,
+              int waitMs = kWaitMs) {
     QEventLoop loop;
     bool finished = false;
     arm([&] {
         finished = true;
         loop.quit();
     });
-    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
     if (!finished) loop.exec();
     sink.onPassEnd = nullptr;
     return finished;
@@ -338,16 +339,23 @@ int main(int argc, char** argv) {
     qint64 tLast = t0;
     const qint64 runNs = static_cast<qint64>(seconds * 1e9);
     bool stopping = false;
-    runUntil(sink, [&](const std::function<void()>& done) {
-        sink.onPassEnd = [&, done] {
-            const qint64 now = clock.nsecsElapsed();
-            if (completed() > counted0) tLast = now;
-            if (now - t0 >= runNs) stopping = true;
-            while (!stopping && requested - completed() < kInFlight) request();
-            if (stopping && completed() >= requested) done();
-        };
-        for (int i = 0; i < kInFlight; ++i) request();
-    });
+    // The run itself, and then as long again as any other wait for the last
+    // updates in flight: a run cut short would charge the half-received ones
+    // to the counted updates.
+    const bool ran = runUntil(
+        sink,
+        [&](const std::function<void()>& done) {
+            sink.onPassEnd = [&, done] {
+                const qint64 now = clock.nsecsElapsed();
+                if (completed() > counted0) tLast = now;
+                if (now - t0 >= runNs) stopping = true;
+                while (!stopping && requested - completed() < kInFlight) request();
+                if (stopping && completed() >= requested) done();
+            };
+            for (int i = 0; i < kInFlight; ++i) request();
+        },
+        static_cast<int>(seconds * 1000) + kWaitMs);
+    if (!ran) return fail("the full-screen updates stopped arriving");
     // The last lines of the run are written inside it, as the program's
     // second-by-second flush would.
     FlushLog();
