@@ -16,6 +16,7 @@
 // the reader's deadline has already passed (each call then stops after a few
 // records); the rest is the stream.
 #include <QRect>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -94,8 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The transport holds offered - taken bytes: readable events follow
         // until the buffer has taken all of them.
         while (taken < offered) {
-            const qint32 got = buffer.append(stream + taken, static_cast<qint32>(std::min<qint64>(
-                                                                 offered - taken, buffer.room())));
+            // As the socket reads: into the free space, then counted in.
+            const auto got =
+                static_cast<qint32>(std::min<qint64>(offered - taken, buffer.room()));
+            std::memcpy(buffer.freeSpace(), stream + taken, static_cast<size_t>(got));
+            buffer.received(got);
             taken += got;
             if (!buffer.countWholeRecords()) return 0;  // the socket closes the connection
             check(buffer.ready() <= buffer.fill() && buffer.fill() <= buffer.capacity(),

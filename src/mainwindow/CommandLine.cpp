@@ -138,9 +138,12 @@ std::optional<int> findProfileByName(const QStringList& names, const QString& na
 }
 
 std::optional<quint32> handsetKeyByName(const QString& name, int selectorIndex) {
+    // The column the picture of that layout sends, as a click on it would.
+    const HandsetLayout* layout = handsetLayout(selectorIndex);
+    const bool columnB = layout != nullptr && layout->columnB;
     for (const HandsetButton& button : kHandsetButtons) {
         if (QString::fromLatin1(button.name).compare(name, Qt::CaseInsensitive) == 0)
-            return selectorIndex == 2 ? button.keyB : button.keyA;
+            return columnB ? button.keyB : button.keyA;
     }
     return std::nullopt;
 }

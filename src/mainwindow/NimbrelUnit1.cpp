@@ -24,6 +24,7 @@
 #include "mainwindow/DirectModePanel.h"
 #include "mainwindow/TrafficPanel.h"
 #include "mainwindow/ViewController.h"
+#include "mainwindow/ViewSettings.h"
 #include "osd/OsdDecoder.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -60,19 +61,6 @@ const QString kReconnectAutomatically = QStringLiteral("ReconnectAutomatically")
 constexpr QSize kClientSize(991, 788);
 constexpr QPoint kWindowPosition(416, 0);
 constexpr quint32 kBlack = 0;  // 0x00BBGGRR, as Session::kRed
-
-// A stored value of the wrong type (text where a number belongs) is taken as
-// absent, with a line in the log: one bad value must not keep the window
-// from starting, and the next save writes it with the right type.
-qint32 readInteger(const SettingsKey& key, const QString& name, qint32 absent) {
-    if (!key.ValueExists(name)) return absent;
-    try {
-        return key.ReadInteger(name);
-    } catch (const StoreError& e) {
-        WriteLog(QStringLiteral("LoadSettings: %1, default %2 used").arg(e.text()).arg(absent));
-        return absent;
-    }
-}
 
 // The program's icon, the same pictures as the installed hicolor theme's.
 QIcon programIcon() {
@@ -359,9 +347,9 @@ void TForm1::LoadSettings() {
     bool hideOsd = false;
     {
         SettingsKey key;
-        hideOsd = readInteger(key, kHideOsd, 0) != 0;
-        handset_->ComboBox_RemoteSelector->setCurrentIndex(readInteger(key, kRemoteImage, 0));
-        decoder_->BGColor = static_cast<quint32>(readInteger(key, kBGColor, 0));
+        hideOsd = readStoredInteger(key, kHideOsd, 0) != 0;
+        handset_->ComboBox_RemoteSelector->setCurrentIndex(readStoredInteger(key, kRemoteImage, 0));
+        decoder_->BGColor = static_cast<quint32>(readStoredInteger(key, kBGColor, 0));
         for (int n = 1; key.DeleteValue(QStringLiteral("IP%1").arg(n)); ++n) {
         }
         key.DeleteValue(QStringLiteral("tcpPort"));
@@ -390,15 +378,15 @@ void TForm1::LoadSettings() {
         // A stored number outside the list selects the first profile: there
         // must always be a valid current profile while profiles exist.
         // Counted in 64 bits: the stored number may be the smallest 32-bit one.
-        qint64 current = qint64{readInteger(key, kCurrentConnectionProfile, 1)} - 1;
+        qint64 current = qint64{readStoredInteger(key, kCurrentConnectionProfile, 1)} - 1;
         if (current < 0 || current >= ProfileCount) current = 0;
         CurrentProfile = static_cast<qint32>(current);
         ComboBox_Profile->setCurrentIndex(CurrentProfile);
         if (key.ValueExists(kMinimizeToTray)) {
-            minimizeToTray_ = readInteger(key, kMinimizeToTray, 0) != 0;
+            minimizeToTray_ = readStoredInteger(key, kMinimizeToTray, 0) != 0;
             File_Menu_MinimizeToTray->setChecked(minimizeToTray_);
         }
-        reconnectSetting_ = readInteger(key, kReconnectAutomatically, 1) != 0;
+        reconnectSetting_ = readStoredInteger(key, kReconnectAutomatically, 1) != 0;
         File_Menu_ReconnectAutomatically->setChecked(reconnectSetting_);
         reconnect_.setEnabled(reconnectSetting_ && reconnectAllowed_);
     }

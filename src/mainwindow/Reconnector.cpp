@@ -35,13 +35,13 @@ void Reconnector::stop() {
 }
 
 quint32 Reconnector::secondsLeft(quint32 now) const {
-    if (!waiting_ || tickIsPast(now, deadline_) || now == deadline_) return 0;
+    if (!waiting_ || tickReached(now, deadline_)) return 0;
     return (deadline_ - now + 999) / 1000;
 }
 
 bool Reconnector::takeDue(quint32 now) {
     if (!waiting_) return false;
-    if (!tickIsPast(now, deadline_) && now != deadline_) return false;
+    if (!tickReached(now, deadline_)) return false;
     waiting_ = false;
     return true;
 }

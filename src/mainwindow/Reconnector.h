@@ -21,7 +21,6 @@ public:
 
     // Off: nothing is retried, and a wait in progress ends.
     void setEnabled(bool enabled);
-    bool enabled() const { return enabled_; }
 
     void sessionUp();
     void pictureArrived() { attempt_ = 0; }

@@ -115,7 +115,7 @@ void ScriptRun::tick() {
             if (stage_ == Stage::Picture) savePicture();
             break;
         case Stage::Keys: {
-            if (static_cast<qint32>(now - nextKeyAt_) < 0) break;
+            if (!tickReached(now, nextKeyAt_)) break;
             const quint32 key =
                 handsetKeyByName(options_.keys[keyIndex_],
                                  form_.handset().ComboBox_RemoteSelector->currentIndex())

@@ -21,21 +21,26 @@ constexpr int kFitZoom = 0;
 // The stored value when it is one of `allowed`, else `absent`.
 qint32 readChoice(const SettingsKey& key, const QString& name, std::initializer_list<int> allowed,
                   qint32 absent) {
-    if (!key.ValueExists(name)) return absent;
-    try {
-        const qint32 value = key.ReadInteger(name);
-        if (std::find(allowed.begin(), allowed.end(), value) != allowed.end()) return value;
-        WriteLog(QStringLiteral("LoadSettings: %1 = %2 is not offered, default %3 used")
-                     .arg(name)
-                     .arg(value)
-                     .arg(absent));
-    } catch (const StoreError& e) {
-        WriteLog(QStringLiteral("LoadSettings: %1, default %2 used").arg(e.text()).arg(absent));
-    }
+    const qint32 value = readStoredInteger(key, name, absent);
+    if (std::find(allowed.begin(), allowed.end(), value) != allowed.end()) return value;
+    WriteLog(QStringLiteral("LoadSettings: %1 = %2 is not offered, default %3 used")
+                 .arg(name)
+                 .arg(value)
+                 .arg(absent));
     return absent;
 }
 
 }  // namespace
+
+qint32 readStoredInteger(const SettingsKey& key, const QString& name, qint32 absent) {
+    if (!key.ValueExists(name)) return absent;
+    try {
+        return key.ReadInteger(name);
+    } catch (const StoreError& e) {
+        WriteLog(QStringLiteral("LoadSettings: %1, default %2 used").arg(e.text()).arg(absent));
+        return absent;
+    }
+}
 
 ViewSettings loadViewSettings(const SettingsKey& key) {
     ViewSettings view;

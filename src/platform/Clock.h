@@ -25,4 +25,9 @@ inline bool tickIsPast(quint32 now, quint32 deadline) {
     return static_cast<qint32>(now - deadline) > 0;
 }
 
+// The same, true from the deadline itself on.
+inline bool tickReached(quint32 now, quint32 deadline) {
+    return static_cast<qint32>(now - deadline) >= 0;
+}
+
 }  // namespace nimbrel

@@ -14,13 +14,6 @@ void RecordBuffer::received(qint32 n) {
     fill_ += std::clamp(n, 0, room());
 }
 
-qint32 RecordBuffer::append(const char* data, qint32 n) {
-    const qint32 count = std::clamp(n, 0, room());
-    if (count > 0) std::memcpy(freeSpace(), data, static_cast<size_t>(count));
-    fill_ += count;
-    return count;
-}
-
 bool RecordBuffer::countWholeRecords() {
     // Bytes before ready_ are whole records already counted; after a take that
     // handed out part of them, ready_ still ends on a record boundary, so the

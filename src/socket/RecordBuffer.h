@@ -23,8 +23,6 @@ public:
     // Where the next `room()` bytes go; `received(n)` then counts n of them in.
     char* freeSpace() { return reinterpret_cast<char*>(bytes_.data()) + fill_; }
     void received(qint32 n);
-    // Copies in as many of `n` bytes as there is room for; gives that number.
-    qint32 append(const char* data, qint32 n);
 
     // The framing walk: extends ready() over every whole record after it.
     // False when the next header's length can never fit the buffer: the

@@ -17,17 +17,20 @@ TEST(Clock, DrivenClockMovesOnlyWhenAdvanced) {
 TEST(Clock, DeadlinesCompareAcrossTheWrap) {
     struct Case {
         quint32 now, deadline;
-        bool past;
+        bool past, reached;
     };
     const Case cases[] = {
-        {1000, 999, true},
-        {1000, 1000, false},
-        {999, 1000, false},
+        {1000, 999, true, true},
+        {1000, 1000, false, true},
+        {999, 1000, false, false},
         // A deadline computed just before the wrap lies "after" the wrap.
-        {0xFFFFFF00u, 0xFFFFFF00u + 25000u, false},
-        {0xFFFFFF00u + 25001u, 0xFFFFFF00u + 25000u, true},
+        {0xFFFFFF00u, 0xFFFFFF00u + 25000u, false, false},
+        {0xFFFFFF00u + 25000u, 0xFFFFFF00u + 25000u, false, true},
+        {0xFFFFFF00u + 25001u, 0xFFFFFF00u + 25000u, true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tickIsPast(c.now, c.deadline), c.past) << c.now << " vs " << c.deadline;
+        EXPECT_EQ(nimbrel::tickReached(c.now, c.deadline), c.reached)
+            << c.now << " vs " << c.deadline;
     }
 }
