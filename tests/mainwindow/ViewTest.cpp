@@ -234,7 +234,13 @@ TEST_F(ViewTest, TheViewIsRememberedAndBadValuesGiveTheDefaults) {
         EXPECT_EQ(loaded, expected) << bad.name << " " << bad.value.toString().toStdString();
     }
     // Nothing stored at all: the design's view.
-    EXPECT_EQ(loadViewSettings(SettingsKey()).fullScreen, false);
+    {
+        SettingsKey key;
+        for (const char* name : {"ViewZoom", "ViewAspect", "ViewFullScreen", "ViewShowHandset"})
+            key.DeleteValue(QString::fromLatin1(name));
+        key.Close();
+    }
+    EXPECT_EQ(loadViewSettings(SettingsKey()), ViewSettings{});
 }
 
 TEST_F(ViewTest, QuickScreenshotSavesTheVisibleImageAsPngInPicturesWithANotice) {
