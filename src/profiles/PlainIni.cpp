@@ -101,7 +101,7 @@ bool PlainIni::hasSection(const QString& section) const {
 
 std::optional<QString> PlainIni::value(const QString& section, const QString& name) const {
     for (const Line& line : lines_) {
-        if (line.kind == Kind::Entry && same(line.section, section) && same(line.name, name)) {
+        if (line.kind == Kind::Entry && same(line.name, name) && same(line.section, section)) {
             return valueOf(line);
         }
     }
@@ -136,7 +136,7 @@ bool PlainIni::canHold(const QString& value) {
 void PlainIni::setValue(const QString& section, const QString& name, const QString& value) {
     if (!canHold(value)) throw std::invalid_argument("a line break cannot be stored");
     for (Line& line : lines_) {
-        if (line.kind == Kind::Entry && same(line.section, section) && same(line.name, name)) {
+        if (line.kind == Kind::Entry && same(line.name, name) && same(line.section, section)) {
             line.text = line.text.left(line.valueStart) + value.toUtf8();
             return;
         }

@@ -124,6 +124,8 @@ public:
         }
     }
 
+    // The file as it was read: the changes below only reach the file at
+    // commit, and nothing reads back what it has just written.
     const PlainIni& ini() const { return ini_; }
     // A line break would end the value early and turn its rest into a line of
     // its own; refused before anything is written.
@@ -133,11 +135,9 @@ public:
                 QStringLiteral("%1: [%2] %3 holds a line break, which the file cannot hold")
                     .arg(path_, section, name));
         }
-        ini_.setValue(section, name, value);
         changes_.push_back([=](PlainIni& ini) { ini.setValue(section, name, value); });
     }
     void removeSection(const QString& section) {
-        ini_.removeSection(section);
         changes_.push_back([=](PlainIni& ini) { ini.removeSection(section); });
     }
 
