@@ -274,11 +274,16 @@ TEST_F(HostilePeer, SlowAndSplitRecordsArriveWhole) {
                        block % (static_cast<int>(r.size()) - 1));
         screen += r;
     }
+    // The screen below paints block 0 over, so the slow record is seen first.
+    std::atomic<bool> slowSeen{false};
     openWith([&](QTcpSocket& socket, ThreadPeer& self) {
         for (const char byte : slow) {
             if (!writeAll(socket, QByteArray(1, byte), self)) return;
             QThread::msleep(3);  // the peer's own slowness, not a wait for the client
         }
+        QElapsedTimer waited;
+        waited.start();
+        while (!slowSeen && waited.elapsed() < 20000) QThread::msleep(1);
         int from = 0;
         for (size_t i = 0; i < cuts.size(); i += 8) {  // every 8th cut: 200 pauses
             if (!writeAll(socket, screen.mid(from, cuts[i] - from), self)) return;
@@ -288,6 +293,10 @@ TEST_F(HostilePeer, SlowAndSplitRecordsArriveWhole) {
         writeAll(socket, screen.mid(from), self);
         self.stayConnected(socket);
     });
+    const bool slowPainted =
+        waitUntil([&] { return (decoder.Image1().pixel(8, 8) & 0xFFFFFF) == 0x445566; }, 20000);
+    slowSeen = true;
+    ASSERT_TRUE(slowPainted) << "the record sent a byte at a time";
     ASSERT_TRUE(
         waitUntil([&] { return (decoder.Image1().pixel(8, 8) & 0xFFFFFF) == 0x778899; }, 20000));
     EXPECT_TRUE(waitUntil([&] { return lastBlockColour(decoder) == 0x778899; }, 20000));
