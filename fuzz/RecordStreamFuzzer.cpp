@@ -96,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // until the buffer has taken all of them.
         while (taken < offered) {
             // As the socket reads: into the free space, then counted in.
-            const auto got =
-                static_cast<qint32>(std::min<qint64>(offered - taken, buffer.room()));
+            const auto got = static_cast<qint32>(std::min<qint64>(offered - taken, buffer.room()));
             std::memcpy(buffer.freeSpace(), stream + taken, static_cast<size_t>(got));
             buffer.received(got);
             taken += got;
