@@ -18,41 +18,79 @@ QString PlainIni::decode(QByteArrayView bytes) {
 }
 
 QString PlainIni::fold(const QString& name) {
-    return name.toCaseFolded();
+    // Nearly every name is ASCII; the full Unicode folding costs several times
+    // more and would be most of the time taken to read a large file.
+    QString folded = name;
+    QChar* out = nullptr;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c >= 0x80) return name.toCaseFolded();
+        if (c >= u'A' && c <= u'Z') {
+            if (!out) out = folded.data();
+            out[i] = QChar(static_cast<char16_t>(c + (u'a' - u'A')));
+        }
+    }
+    return folded;
 }
 
-QString PlainIni::valueOf(const Line& line) {
-    return decode(QByteArrayView(line.text).sliced(line.valueStart));
+QByteArrayView PlainIni::textOf(const Line& line) const {
+    if (line.own >= 0) return owned_[static_cast<size_t>(line.own)].text;
+    return QByteArrayView(bytes_).sliced(line.start, line.textSize);
 }
 
-PlainIni::Line PlainIni::parseLine(QByteArray text, QByteArray ending) {
-    Line line;
-    line.text = std::move(text);
-    line.ending = std::move(ending);
-    const QByteArrayView trimmed = QByteArrayView(line.text).trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#')) return line;
+QByteArrayView PlainIni::endingOf(const Line& line) const {
+    if (line.own >= 0) return owned_[static_cast<size_t>(line.own)].ending;
+    return QByteArrayView(bytes_).sliced(line.start + line.textSize, line.endingSize);
+}
+
+QString PlainIni::nameOf(const Line& line) const {
+    const QByteArrayView text = textOf(line);
+    if (line.kind == Kind::Section) {
+        const QByteArrayView trimmed = text.trimmed();
+        return decode(trimmed.sliced(1, trimmed.indexOf(']') - 1)).trimmed();
+    }
+    const qsizetype eq = text.indexOf('=');
+    return decode(eq < 0 ? text.trimmed() : text.first(eq)).trimmed();
+}
+
+QString PlainIni::valueOf(const Line& line) const {
+    return decode(textOf(line).sliced(line.valueStart));
+}
+
+namespace {
+
+struct Shape {
+    bool header = false;
+    bool bracket = false;
+    bool odd = false;
+    qsizetype valueStart = -1;  // entries only
+};
+
+// What a line is, from its bytes alone.
+Shape shapeOf(QByteArrayView text) {
+    Shape shape;
+    const QByteArrayView trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#')) return shape;
     if (trimmed.startsWith('[')) {
-        line.bracket = true;
-        line.kind = Kind::Odd;
+        shape.bracket = true;
         const qsizetype close = trimmed.indexOf(']');
         if (close > 0) {
             const QByteArrayView rest = trimmed.sliced(close + 1).trimmed();
-            if (rest.isEmpty() || rest.startsWith(';') || rest.startsWith('#')) {
-                line.kind = Kind::Section;
-                line.name = decode(trimmed.sliced(1, close - 1)).trimmed();
-            }
+            shape.header = rest.isEmpty() || rest.startsWith(';') || rest.startsWith('#');
         }
-        return line;
+        shape.odd = !shape.header;
+        return shape;
     }
-    const qsizetype eq = line.text.indexOf('=');
-    line.kind = Kind::Odd;
-    line.name = decode(eq < 0 ? trimmed : QByteArrayView(line.text).first(eq)).trimmed();
-    if (eq >= 0 && !line.name.isEmpty()) {
-        line.kind = Kind::Entry;
-        line.valueStart = eq + 1;
+    const qsizetype eq = text.indexOf('=');
+    if (eq >= 0 && !text.first(eq).trimmed().isEmpty()) {
+        shape.valueStart = eq + 1;
+    } else {
+        shape.odd = true;
     }
-    return line;
+    return shape;
 }
+
+}  // namespace
 
 int PlainIni::append(Line line, int after) {
     const int at = static_cast<int>(lines_.size());
@@ -64,70 +102,83 @@ int PlainIni::append(Line line, int after) {
         lines_[static_cast<size_t>(after)].next = at;
     }
     if (after == tail_) tail_ = at;
-    lines_.push_back(std::move(line));
+    lines_.push_back(line);
     return at;
+}
+
+int PlainIni::appendOwned(QByteArray text, Kind kind, int section, int after) {
+    Line line;
+    line.kind = kind;
+    line.bracket = kind == Kind::Section;
+    line.section = section;
+    line.own = static_cast<int>(owned_.size());
+    owned_.push_back({std::move(text), newEnding_});
+    return append(line, after);
+}
+
+PlainIni::OwnedLine& PlainIni::own(Line& line) {
+    if (line.own < 0) {
+        owned_.push_back({textOf(line).toByteArray(), endingOf(line).toByteArray()});
+        line.own = static_cast<int>(owned_.size()) - 1;
+    }
+    return owned_[static_cast<size_t>(line.own)];
 }
 
 PlainIni PlainIni::fromBytes(const QByteArray& bytes) {
     PlainIni ini;
+    ini.bytes_ = bytes;
     qsizetype start = 0;
     if (bytes.startsWith(Bom)) {
         ini.bom_ = true;
         start = 3;
     }
+    ini.lines_.reserve(static_cast<size_t>(bytes.count('\n')) + 1);
     bool endingFound = false;
     int section = -1;
-    bool firstOccurrence = false;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
-        QByteArray ending;
-        if (end < 0) {
-            end = bytes.size();
-        } else {
-            ending = QByteArrayLiteral("\n");
-        }
-        qsizetype textEnd = end;
+        const bool lf = end >= 0;
+        if (!lf) end = bytes.size();
         // CRs before the LF, or at the end of the file, belong to the line's
         // ending, so no value read ever ends in CR (see canHold).
+        qsizetype textEnd = end;
         while (textEnd > start && bytes[textEnd - 1] == '\r') --textEnd;
-        if (textEnd < end) ending.prepend(bytes.mid(textEnd, end - textEnd));
-        Line line = parseLine(bytes.mid(start, textEnd - start), std::move(ending));
-        start = line.ending.endsWith('\n') ? end + 1 : end;
-        if (!endingFound && line.ending.endsWith('\n')) {
-            ini.newEnding_ =
-                line.ending.endsWith("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+        Line line;
+        line.start = start;
+        line.textSize = textEnd - start;
+        line.endingSize = (lf ? end + 1 : end) - textEnd;
+        if (lf && !endingFound) {
             endingFound = true;
+            if (textEnd < end) ini.newEnding_ = QByteArrayLiteral("\r\n");
         }
+        start = lf ? end + 1 : end;
 
-        if (line.kind == Kind::Section) {
-            const QString key = fold(line.name);
-            const auto found = ini.sectionIds_.constFind(key);
-            firstOccurrence = found == ini.sectionIds_.cend();
-            if (firstOccurrence) {
+        const Shape shape = shapeOf(QByteArrayView(bytes).sliced(line.start, line.textSize));
+        line.bracket = shape.bracket;
+        if (shape.header) {
+            line.kind = Kind::Section;
+            const QString name = ini.nameOf(line);
+            const QString key = fold(name);
+            section = ini.sectionIds_.value(key, -1);
+            if (section < 0) {
                 section = static_cast<int>(ini.sections_.size());
                 ini.sectionIds_.insert(key, section);
-                ini.sections_.push_back({line.name, static_cast<int>(ini.lines_.size()), {}});
-            } else {
-                section = *found;
+                ini.sections_.push_back({name, {}, false, -1, {}});
             }
-        } else if (line.bracket) {
+            ini.sections_[static_cast<size_t>(section)].headers.push_back(
+                static_cast<int>(ini.lines_.size()));
+        } else if (shape.bracket) {
             section = -1;  // a header that cannot be read opens nothing
         }
         line.section = section;
-        if (line.kind == Kind::Entry) {
-            if (section < 0) {
-                line.kind = Kind::Odd;  // no section to belong to
-            } else {
-                Section& owner = ini.sections_[static_cast<size_t>(section)];
-                const QString key = fold(line.name);
-                if (!owner.entries.contains(key)) {
-                    owner.entries.insert(key, static_cast<int>(ini.lines_.size()));
-                }
-                if (firstOccurrence) owner.anchor = static_cast<int>(ini.lines_.size());
-            }
+        if (shape.valueStart >= 0 && section >= 0) {
+            line.kind = Kind::Entry;
+            line.valueStart = shape.valueStart;
+        } else if (shape.odd || shape.valueStart >= 0) {
+            line.kind = Kind::Odd;  // an entry outside any section is odd too
+            ini.odd_ = true;
         }
-        if (line.kind == Kind::Odd) ini.odd_ = true;
-        ini.append(std::move(line), ini.tail_);
+        ini.append(line, ini.tail_);
     }
     return ini;
 }
@@ -135,31 +186,54 @@ PlainIni PlainIni::fromBytes(const QByteArray& bytes) {
 QByteArray PlainIni::toBytes() const {
     qsizetype size = bom_ ? 3 : 0;
     for (int i = head_; i >= 0; i = lines_[static_cast<size_t>(i)].next) {
-        size += lines_[static_cast<size_t>(i)].text.size() +
-                lines_[static_cast<size_t>(i)].ending.size();
+        const Line& line = lines_[static_cast<size_t>(i)];
+        size += textOf(line).size() + endingOf(line).size();
     }
     QByteArray bytes;
     bytes.reserve(size);
     if (bom_) bytes += Bom;
     for (int i = head_; i >= 0; i = lines_[static_cast<size_t>(i)].next) {
-        bytes += lines_[static_cast<size_t>(i)].text;
-        bytes += lines_[static_cast<size_t>(i)].ending;
+        const Line& line = lines_[static_cast<size_t>(i)];
+        bytes += textOf(line);
+        bytes += endingOf(line);
     }
     return bytes;
 }
 
-void PlainIni::endLine(Line& line, const QByteArray& ending) {
+void PlainIni::endLine(int at) {
     // The file's last line: completed so that a line can follow it. CRs it
     // ends in stay as they were read.
-    if (line.ending.contains('\n')) return;
-    if (line.ending.isEmpty())
-        line.ending = ending;
+    Line& line = lines_[static_cast<size_t>(at)];
+    if (endingOf(line).contains('\n')) return;
+    OwnedLine& owned = own(line);
+    if (owned.ending.isEmpty())
+        owned.ending = newEnding_;
     else
-        line.ending += '\n';
+        owned.ending += '\n';
 }
 
 int PlainIni::sectionId(const QString& section) const {
     return sectionIds_.value(fold(section.trimmed()), -1);
+}
+
+PlainIni::Section& PlainIni::indexed(int id) const {
+    Section& section = sections_[static_cast<size_t>(id)];
+    if (section.indexed) return section;
+    section.indexed = true;
+    for (size_t h = 0; h < section.headers.size(); ++h) {
+        const int header = section.headers[h];
+        if (h == 0) section.anchor = header;
+        for (int i = lines_[static_cast<size_t>(header)].next;
+             i >= 0 && !lines_[static_cast<size_t>(i)].bracket;
+             i = lines_[static_cast<size_t>(i)].next) {
+            const Line& line = lines_[static_cast<size_t>(i)];
+            if (line.kind != Kind::Entry) continue;
+            const QString key = fold(nameOf(line));
+            if (!section.entries.contains(key)) section.entries.insert(key, i);
+            if (h == 0) section.anchor = i;
+        }
+    }
+    return section;
 }
 
 bool PlainIni::hasSection(const QString& section) const {
@@ -169,7 +243,7 @@ bool PlainIni::hasSection(const QString& section) const {
 std::optional<QString> PlainIni::value(const QString& section, const QString& name) const {
     const int id = sectionId(section);
     if (id < 0) return std::nullopt;
-    const int at = sections_[static_cast<size_t>(id)].entries.value(fold(name.trimmed()), -1);
+    const int at = indexed(id).entries.value(fold(name.trimmed()), -1);
     if (at < 0) return std::nullopt;
     return valueOf(lines_[static_cast<size_t>(at)]);
 }
@@ -178,13 +252,19 @@ QStringList PlainIni::names(const QString& section, bool bare) const {
     QStringList names;
     const int id = sectionId(section);
     if (id < 0) return names;
-    for (int i = head_; i >= 0; i = lines_[static_cast<size_t>(i)].next) {
-        const Line& line = lines_[static_cast<size_t>(i)];
-        const bool named =
-            line.kind == Kind::Entry || (bare && line.kind == Kind::Odd && !line.bracket &&
-                                         !line.name.isEmpty() && !line.text.contains('='));
-        if (!named || line.section != id) continue;
-        if (!names.contains(line.name, Qt::CaseInsensitive)) names.push_back(line.name);
+    for (const int header : sections_[static_cast<size_t>(id)].headers) {
+        for (int i = lines_[static_cast<size_t>(header)].next;
+             i >= 0 && !lines_[static_cast<size_t>(i)].bracket;
+             i = lines_[static_cast<size_t>(i)].next) {
+            const Line& line = lines_[static_cast<size_t>(i)];
+            const bool named = line.kind == Kind::Entry ||
+                               (bare && line.kind == Kind::Odd && !textOf(line).contains('='));
+            if (!named) continue;
+            const QString name = nameOf(line);
+            if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive)) {
+                names.push_back(name);
+            }
+        }
     }
     return names;
 }
@@ -205,27 +285,26 @@ void PlainIni::setValue(const QString& section, const QString& name, const QStri
     if (!canHold(value)) throw std::invalid_argument("a line break cannot be stored");
     int id = sectionId(section);
     if (id >= 0) {
-        Section& owner = sections_[static_cast<size_t>(id)];
-        const int at = owner.entries.value(fold(name), -1);
+        const int at = indexed(id).entries.value(fold(name), -1);
         if (at >= 0) {
             Line& line = lines_[static_cast<size_t>(at)];
             if (valueOf(line) == value) return;
-            line.text = line.text.left(line.valueStart) + value.toUtf8();
+            OwnedLine& owned = own(line);
+            owned.text = owned.text.left(line.valueStart) + value.toUtf8();
             return;
         }
     } else {
-        if (tail_ >= 0) endLine(lines_[static_cast<size_t>(tail_)], newEnding_);
+        if (tail_ >= 0) endLine(tail_);
         id = static_cast<int>(sections_.size());
         sectionIds_.insert(fold(section), id);
-        Line header = parseLine('[' + section.toUtf8() + ']', newEnding_);
-        header.section = id;
-        sections_.push_back({section, append(std::move(header), tail_), {}});
+        const int header = appendOwned('[' + section.toUtf8() + ']', Kind::Section, id, tail_);
+        sections_.push_back({section, {header}, true, header, {}});
     }
     Section& owner = sections_[static_cast<size_t>(id)];
-    endLine(lines_[static_cast<size_t>(owner.anchor)], newEnding_);
-    Line entry = parseLine(name.toUtf8() + '=' + value.toUtf8(), newEnding_);
-    entry.section = id;
-    owner.anchor = append(std::move(entry), owner.anchor);
+    endLine(owner.anchor);
+    const QByteArray nameBytes = name.toUtf8();
+    owner.anchor = appendOwned(nameBytes + '=' + value.toUtf8(), Kind::Entry, id, owner.anchor);
+    lines_[static_cast<size_t>(owner.anchor)].valueStart = nameBytes.size() + 1;
     owner.entries.insert(fold(name), owner.anchor);
 }
 
@@ -238,7 +317,10 @@ void PlainIni::removeSection(const QString& section) {
     for (int i = head_; i >= 0; i = lines_[static_cast<size_t>(i)].next) {
         const Line& line = lines_[static_cast<size_t>(i)];
         if (line.bracket) removing = line.kind == Kind::Section && line.section == id;
-        if (!removing) kept += line.text + line.ending;
+        if (!removing) {
+            kept += textOf(line);
+            kept += endingOf(line);
+        }
     }
     // Rare (a profile deleted): read afresh rather than mend the indexes.
     *this = fromBytes(kept);

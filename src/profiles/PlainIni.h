@@ -39,8 +39,9 @@ namespace nimbrel {
 // for any bytes b. A value set to the text it already reads as keeps its
 // bytes, so a Latin-1 value the program did not change is never rewritten.
 //
-// Lookups and setValue() take constant time whatever the size of the file;
-// reading and writing are one pass each.
+// Reading and writing are one pass each. The lines of a section are indexed
+// at its first lookup; after that, lookups and setValue() in it take constant
+// time whatever the size of the file.
 class PlainIni {
 public:
     static PlainIni fromBytes(const QByteArray& bytes);
@@ -72,37 +73,54 @@ public:
 
 private:
     enum class Kind : quint8 { Other, Odd, Section, Entry };
+    // One line: a range of the bytes read, or text of its own once written.
     struct Line {
-        QByteArray text;    // without its ending
-        QByteArray ending;  // "\n", "\r\n"; at the end of the file also "\r" or empty
-        Kind kind = Kind::Other;
-        bool bracket = false;      // starts with '[' (a header, or one that cannot be read)
-        QString name;              // section or entry name, trimmed
-        int section = -1;          // index into sections_, -1: outside any section
+        qsizetype start = 0;       // in bytes_
+        qsizetype textSize = 0;    // without its ending
+        qsizetype endingSize = 0;  // "\n", "\r\n"; at the end of the file also "\r" or none
         qsizetype valueStart = 0;  // entries: after the first '='
+        int own = -1;              // index into owned_ once the line was written
+        int section = -1;          // index into sections_, -1: outside any section
         int next = -1;             // the line after this one in the file
+        Kind kind = Kind::Other;
+        bool bracket = false;  // starts with '[' (a header, or one that cannot be read)
+    };
+    struct OwnedLine {
+        QByteArray text;
+        QByteArray ending;
     };
     struct Section {
-        QString name;                 // as spelled at its first header
+        QString name;              // as spelled at its first header
+        std::vector<int> headers;  // every header of the name, in file order
+        // Built at the first lookup, so that sections nobody asks for (another
+        // program's, however large) cost no more than finding their lines.
+        bool indexed = false;
         int anchor = -1;              // last entry of its first occurrence, else its header
         QHash<QString, int> entries;  // folded name -> first entry
     };
 
-    static Line parseLine(QByteArray text, QByteArray ending);
     static QString decode(QByteArrayView bytes);
     static QString fold(const QString& name);
-    static void endLine(Line& line, const QByteArray& ending);
-    static QString valueOf(const Line& line);
+    QByteArrayView textOf(const Line& line) const;
+    QByteArrayView endingOf(const Line& line) const;
+    QString nameOf(const Line& line) const;
+    QString valueOf(const Line& line) const;
+    OwnedLine& own(Line& line);
+    void endLine(int line);
     int sectionId(const QString& section) const;
+    Section& indexed(int id) const;
     int append(Line line, int after);
+    int appendOwned(QByteArray text, Kind kind, int section, int after);
 
+    QByteArray bytes_;
     std::vector<Line> lines_;  // in the order they were made; `next` gives file order
+    std::vector<OwnedLine> owned_;
     int head_ = -1;
     int tail_ = -1;
     bool bom_ = false;
     bool odd_ = false;
     QByteArray newEnding_ = QByteArrayLiteral("\n");
-    std::vector<Section> sections_;
+    mutable std::vector<Section> sections_;
     QHash<QString, int> sectionIds_;  // folded name -> index into sections_
 };
 
