@@ -125,6 +125,7 @@ private:
     void createControls(QWidget* client);
     void createMenus();
     void fitControlTexts(QWidget* client);
+    void describeControls();
     void wireSession();
     void showTraffic();
     void applyHideOsdSetting(bool hide);

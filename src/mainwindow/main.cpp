@@ -1,6 +1,9 @@
 // Nimbrel: the remote control for a video recorder on the home network.
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
@@ -17,6 +20,7 @@
 #include "profiles/NimbrelUnit3.h"
 #include "profiles/ProfileStore.h"
 #include "session/Session.h"
+#include "translations/Translations.h"
 
 namespace {
 
@@ -62,6 +66,12 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
+    // Before the first text is made: --help speaks the user's language too.
+    const QString language = nimbrel::installTranslations(
+        app,
+        nimbrel::preferredLanguages(QProcessEnvironment::systemEnvironment()) +
+            QLocale::system().uiLanguages(),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
     const nimbrel::CommandLineResult parsed = nimbrel::parseCommandLine(app.arguments());
     if (!parsed.run) {
@@ -76,6 +86,8 @@ int main(int argc, char** argv) {
     // The list goes to standard output alone, for scripts to read.
     if (!options.listProfiles) {
         for (const QString& line : where) nimbrel::WriteLog(line);
+        nimbrel::WriteLog(QStringLiteral("Platform %1, language %2")
+                              .arg(QGuiApplication::platformName(), language));
     }
 
     // Before any window: a script must get its answer without one, and
