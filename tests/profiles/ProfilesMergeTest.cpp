@@ -40,6 +40,24 @@ public:
     }
 
     List inFile() const { return ProfilesIniStore(iniPath()).peekList(MaxProfiles); }
+
+    // Two copies of the program that both read a fresh file of [a, b, c].
+    struct TwoCopies {
+        explicit TwoCopies(const ProfilesMergeTest& test)
+            : elsewhere(fresh(test.iniPath())), here(test.iniPath()) {
+            theirs = elsewhere.loadList(MaxProfiles);
+            mine = here.loadList(MaxProfiles);
+        }
+        static QString fresh(const QString& path) {
+            QFile::remove(path);
+            ProfilesIniStore(path).overwrite({named("a"), named("b"), named("c")});
+            return path;
+        }
+        ProfilesIniStore elsewhere;
+        ProfilesIniStore here;
+        List theirs;
+        List mine;
+    };
 };
 
 // Copy "elsewhere" and copy "here" both read [a, b, c]; elsewhere changes the
@@ -121,14 +139,10 @@ TEST_F(ProfilesMergeTest, ASaveKeepsWhatChangedElsewhere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(iniPath());
-        ProfilesIniStore(iniPath()).overwrite({named("a"), named("b"), named("c")});
-        ProfilesIniStore elsewhere(iniPath());
-        ProfilesIniStore here(iniPath());
-        List theirs = elsewhere.loadList(MaxProfiles);
-        List mine = here.loadList(MaxProfiles);
-
-        c.elsewhere(*this, elsewhere, theirs);
+        TwoCopies copies(*this);
+        ProfilesIniStore& here = copies.here;
+        List mine = copies.mine;
+        c.elsewhere(*this, copies.elsewhere, copies.theirs);
         c.here(mine);
         LogCapture log;
         const ProfilesIniStore::Saved saved = here.saveList(mine, 0);
@@ -198,16 +212,11 @@ TEST_F(ProfilesMergeTest, SaveChangesKeepsWhatAnotherCopyPutAtItsNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(iniPath());
-        ProfilesIniStore(iniPath()).overwrite({named("a"), named("b"), named("c")});
-        ProfilesIniStore elsewhere(iniPath());
-        ProfilesIniStore here(iniPath());
-        List theirs = elsewhere.loadList(MaxProfiles);
-        const List mine = here.loadList(MaxProfiles);
-        c.elsewhere(elsewhere, theirs);
-        const tConnectionProfile saved = c.here(mine);
+        TwoCopies copies(*this);
+        c.elsewhere(copies.elsewhere, copies.theirs);
+        const tConnectionProfile saved = c.here(copies.mine);
         LogCapture log;
-        here.saveOne(c.index, saved);
+        copies.here.saveOne(c.index, saved);
         const List stored = inFile();
         EXPECT_EQ(names(stored), c.expected);
         ASSERT_GT(stored.size(), static_cast<size_t>(c.index));
