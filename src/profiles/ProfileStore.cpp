@@ -298,8 +298,8 @@ void writeToIni(const QString& path, PlainIni& ini, int index, const P& profile)
     writeFields(sink, profile);
 }
 
-// Two copies of the program, and a copy and a save in another program that
-// takes the same lock, take turns at changing the file.
+// The saves of two running copies of the program take turns: each holds the
+// lock from its fresh read of the file to the rename of the new one.
 class FileTurn {
 public:
     explicit FileTurn(const QString& path) : lock_(writeTarget(path) + QStringLiteral(".lock")) {
