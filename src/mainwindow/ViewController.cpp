@@ -322,7 +322,12 @@ void ViewController::enterFullScreen() {
     window_.setMinimumSize(1, 1);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     normalGeometry_ = window_.geometry();
-    window_.showFullScreen();
+    // A window not shown yet only records the state for its showing: a
+    // script's run loads the settings of a window it never shows.
+    if (window_.isVisible())
+        window_.showFullScreen();
+    else
+        window_.setWindowState(window_.windowState() | Qt::WindowFullScreen);
     // Without a window manager to act on the full-screen state (a bare X
     // server), the window takes the screen itself.
     if (QScreen* screen = window_.screen()) window_.setGeometry(screen->geometry());
