@@ -446,7 +446,32 @@ void TForm1::SaveSettings() {
         key.WriteInteger(kReconnectAutomatically, reconnectSetting_ ? 1 : 0);
         key.Close();
     }
+    const qint32 current = CurrentProfile;
     SaveConnectionProfiles();
+    showProfilesFromFile(current);
+}
+
+void TForm1::showProfilesFromFile(qint32 currentBefore) {
+    // The save took profiles that another copy of the program, or a person,
+    // put into the profiles file, and the current one may have moved: the
+    // list must show the table, or picking an entry would pick another
+    // receiver than its name says.
+    bool same = ComboBox_Profile->count() == ProfileCount;
+    for (int i = 0; same && i < ProfileCount; ++i) {
+        same = ComboBox_Profile->itemText(i) == ConnectionProfiles[static_cast<size_t>(i)].Name;
+    }
+    if (!same) {
+        ComboBox_Profile->clear();
+        for (int i = 0; i < ProfileCount; ++i) {
+            ComboBox_Profile->addItem(ConnectionProfiles[static_cast<size_t>(i)].Name);
+        }
+    }
+    ComboBox_Profile->setCurrentIndex(CurrentProfile);
+    if (CurrentProfile != currentBefore) {
+        SettingsKey key;
+        key.WriteInteger(kCurrentConnectionProfile, CurrentProfile + 1);
+        key.Close();
+    }
 }
 
 void TForm1::LoadKeymap() {
