@@ -1,6 +1,9 @@
 // Nimbrel: the remote control for a video recorder on the home network.
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
@@ -18,6 +21,7 @@
 #include "profiles/NimbrelUnit3.h"
 #include "profiles/ProfileStore.h"
 #include "session/Session.h"
+#include "translations/Translations.h"
 
 namespace {
 
@@ -66,6 +70,12 @@ int main(int argc, char** argv) {
     // The log explains a crash: its last lines are written before the end.
     nimbrel::WriteLogOnCrash();
     nimbrel::TerminationSignals termination;
+    // Before the first text is made: --help speaks the user's language too.
+    const QString language = nimbrel::installTranslations(
+        app,
+        nimbrel::preferredLanguages(QProcessEnvironment::systemEnvironment()) +
+            QLocale::system().uiLanguages(),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
     const nimbrel::CommandLineResult parsed = nimbrel::parseCommandLine(app.arguments());
     if (!parsed.run) {
@@ -83,6 +93,8 @@ int main(int argc, char** argv) {
     // store has to say about the files goes with the log to standard error.
     if (options.listProfiles) nimbrel::LogToStandardError();
     for (const QString& line : where) nimbrel::WriteLog(line);
+    nimbrel::WriteLog(QStringLiteral("Platform %1, language %2")
+                          .arg(QGuiApplication::platformName(), language));
 
     // Before any window: a script must get its answer without one, and
     // without profiles it cannot ask for one.
