@@ -265,6 +265,29 @@ void profileFilesSeeds() {
     nimbrel::ExportProfilesToIni();
     write(QStringLiteral("profile_files"), QStringLiteral("profiles-ini"),
           QByteArray(1, '\0') + readFile(nimbrel::ProfilesIniPath()));
+
+    // Files as editors and people write them: a byte-order mark with headers
+    // that carry comments, Latin-1 bytes beside UTF-8 ones, headers that
+    // cannot be read.
+    const auto ini = [](const char* text, size_t size) {
+        return QByteArray(1, '\0') + QByteArray(text, static_cast<qsizetype>(size - 1));
+    };
+    static const char bom[] =
+        "\xEF\xBB\xBF[ConnectionProfile_01]  ; living room\r\nName=Box\r\nToppyIP=10.0.0.1\r\n"
+        "[ConnectionProfile_02]\t# bedroom\r\nName=Two\r\nToppyPort=2222\r\n";
+    write(QStringLiteral("profile_files"), QStringLiteral("bom-header-comments"),
+          ini(bom, sizeof bom));
+    static const char latin1[] =
+        "[ConnectionProfile_01]\nName=Ger\xE4t\nCorvixPingMAC=\xC3\nToppyIP=10.0.0.1\n"
+        "[ConnectionProfile_02]\nName=Ger\xC3\xA4t\nCorvixIP=caf\xE9\n";
+    write(QStringLiteral("profile_files"), QStringLiteral("latin1-values"),
+          ini(latin1, sizeof latin1));
+    static const char broken[] =
+        "[ConnectionProfile_01]\nName=a\n[ConnectionProfile_02 ; no bracket\nToppyIP=10.0.0.2\n"
+        "[ConnectionProfile_02] text\nName=b\n[Notes]#x\nodd line\n[ConnectionProfile_02];c\n"
+        "Name=c\n";
+    write(QStringLiteral("profile_files"), QStringLiteral("broken-headers"),
+          ini(broken, sizeof broken));
 }
 
 }  // namespace

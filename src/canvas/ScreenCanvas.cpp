@@ -115,11 +115,15 @@ void ScreenCanvas::ClearScreen() {
 
 void ScreenCanvas::ShowStatusText(const QString& text, quint32 colour) {
     statusText_ = text;
+    // What the picture says, for a screen reader.
+    setAccessibleDescription(text);
     ClearScreen();
     QImage& image = decoder_.Image1();
     QPainter painter(&image);
     painter.setFont(statusFont());
-    painter.setPen(colorRefToColor(colour));
+    // Black is the text colour of the button face it stands on: a dark
+    // desktop's face takes its own, light text.
+    painter.setPen(colour == 0 ? palette().color(QPalette::ButtonText) : colorRefToColor(colour));
     const QFontMetrics metrics = painter.fontMetrics();
     const int x = floorHalf(image.width() - metrics.horizontalAdvance(text));
     const int top = image.height() / 2;

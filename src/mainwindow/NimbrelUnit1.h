@@ -125,6 +125,7 @@ private:
     void createControls(QWidget* client);
     void createMenus();
     void fitControlTexts(QWidget* client);
+    void describeControls();
     void wireSession();
     void showTraffic();
     void applyHideOsdSetting(bool hide);
@@ -139,6 +140,8 @@ private:
     std::unique_ptr<Session> session_;
     HandsetPanel* handset_ = nullptr;
     ViewController* view_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* tmsMenu_ = nullptr;
     TForm2* Form2_ = nullptr;
     TForm3* Form3_ = nullptr;
     KeyboardOperation keyboard_{KeyMap};
