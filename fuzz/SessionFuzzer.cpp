@@ -49,9 +49,9 @@
 #include "platform/Clock.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
-#include "session/BlockSink.h"
 #include "session/Session.h"
-#include "socket/RecordLength.h"
+#include "wire/BlockSink.h"
+#include "wire/RecordLength.h"
 
 using namespace nimbrel;
 using fuzz::ByteReader;
