@@ -489,7 +489,7 @@ Please restart Nimbrel and define a profile.</source>
     <message>
         <location line="+4"/>
         <source>&amp;Corvix in use</source>
-        <translation>&amp;Corvix verwenden</translation>
+        <translation>&amp;Corvix aktiv</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -594,7 +594,7 @@ Please restart Nimbrel and define a profile.</source>
     <message>
         <location line="+1"/>
         <source>Corvix in use</source>
-        <translation>Corvix verwenden</translation>
+        <translation>Corvix aktiv</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -635,6 +635,36 @@ Please restart Nimbrel and define a profile.</source>
         <location line="+142"/>
         <source>Incorrect MAC format</source>
         <translation>Ungültiges MAC-Format</translation>
+    </message>
+    <message>
+        <location filename="../src/profiles/ModeLabels.h" line="+12"/>
+        <source>Same as normal mode</source>
+        <translation>Wie normaler Modus</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mode 1 (TF5000 MP)</source>
+        <translation>Modus 1 (TF5000 MP)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mode 2</source>
+        <translation>Modus 2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mode 3</source>
+        <translation>Modus 3</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mode 4 (TF5000)</source>
+        <translation>Modus 4 (TF5000)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mode 5 (TMS)</source>
+        <translation>Modus 5 (TMS)</translation>
     </message>
 </context>
 <context>

@@ -230,7 +230,7 @@ void TForm3::FillModeLists() {
     ComboBox_RemoteMode->clear();
     ComboBox_PowerOnMode->clear();
     for (size_t mode = 0; mode < ModeLabels.size(); ++mode) {
-        const QString label = QString::fromLatin1(ModeLabels[mode]);
+        const QString label = tr(ModeLabels[mode]);
         if (mode > 0) ComboBox_RemoteMode->addItem(label);
         ComboBox_PowerOnMode->addItem(label);
     }
