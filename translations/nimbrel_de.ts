@@ -10,18 +10,22 @@
 Without options it opens its window. For scripts: --screenshot and --key
 connect with the chosen profile, do their job without a window and exit:
 0 done, 1 no connection profile, 2 a bad option or name,
-3 the connection failed (the reason on standard error),
-4 the picture could not be written.</source>
+3 the connection failed or no picture came (the reason on standard error),
+4 the picture could not be written.
+The log goes to standard output; with --list-profiles, --version and --help
+standard output holds their data alone and the log goes to standard error.</source>
         <translation>Nimbrel, die Fernbedienung für einen Videorekorder im Heimnetz.
 
 Ohne Optionen öffnet es sein Fenster. Für Skripte: --screenshot und --key
 verbinden sich mit dem gewählten Profil, erledigen ihre Aufgabe ohne Fenster und enden:
 0 erledigt, 1 kein Verbindungsprofil, 2 eine falsche Option oder ein falscher Name,
-3 die Verbindung scheiterte (der Grund steht auf der Standardfehlerausgabe),
-4 das Bild konnte nicht geschrieben werden.</translation>
+3 die Verbindung scheiterte oder kein Bild kam (der Grund auf der Standardfehlerausgabe),
+4 das Bild konnte nicht geschrieben werden.
+Das Protokoll geht auf die Standardausgabe; mit --list-profiles, --version und --help
+enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Standardfehlerausgabe.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+26"/>
         <source>Show this help and exit.</source>
         <translation>Diese Hilfe zeigen und beenden.</translation>
     </message>
@@ -47,16 +51,16 @@ verbinden sich mit dem gewählten Profil, erledigen ihre Aufgabe ohne Fenster un
     </message>
     <message>
         <location line="+3"/>
-        <source>Connect, wait until the picture has been quiet for 500 ms, save it to &lt;file&gt; (.jpg, .jpeg, .bmp or .png) and exit.</source>
-        <translation>Verbinden, warten, bis das Bild 500 ms lang ruhig war, es in &lt;file&gt; speichern (.jpg, .jpeg, .bmp oder .png) und beenden.</translation>
+        <source>Connect, wait for the receiver&apos;s picture and until it has been quiet for 500 ms, save it to &lt;file&gt; (.jpg, .jpeg, .bmp or .png) and exit.</source>
+        <translation>Verbinden, auf das Bild des Receivers warten, bis es 500 ms lang ruhig war, es in &lt;file&gt; speichern (.jpg, .jpeg, .bmp oder .png) und beenden.</translation>
     </message>
     <message>
         <location line="+7"/>
-        <source>With --screenshot: take the picture after at most &lt;ms&gt; milliseconds even when it never became quiet (default 10000).</source>
-        <translation>Mit --screenshot: das Bild nach höchstens &lt;ms&gt; Millisekunden aufnehmen, auch wenn es nie ruhig wurde (Vorgabe 10000).</translation>
+        <source>With --screenshot: the longest wait, from the connection, for the receiver&apos;s picture (none: exit 3, no file) and for it to become quiet (it is taken then as it is) (default 10000).</source>
+        <translation>Mit --screenshot: die längste Wartezeit ab der Verbindung auf das Bild des Receivers (keines: Ende mit 3, keine Datei) und darauf, dass es ruhig wird (dann wird es genommen, wie es ist) (Vorgabe 10000).</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Connect and send the handset keys named (any case, e.g. --key menu ok 2), press and release 300 ms apart, then exit, or take the screenshot after them.</source>
         <translation>Verbinden und die genannten Fernbedienungstasten senden (Groß-/Kleinschreibung egal, z. B. --key menu ok 2), Drücken und Loslassen 300 ms auseinander, dann beenden oder danach das Bildschirmfoto aufnehmen.</translation>
     </message>
@@ -104,7 +108,7 @@ verbinden sich mit dem gewählten Profil, erledigen ihre Aufgabe ohne Fenster un
         <translation>Die Datei „%1“ kann nicht geschrieben werden: eine andere Instanz des Programms speichert sie gerade</translation>
     </message>
     <message>
-        <location line="+292"/>
+        <location line="+291"/>
         <source>Cannot delete the file &quot;%1&quot;</source>
         <translation>Die Datei „%1“ kann nicht gelöscht werden</translation>
     </message>
@@ -257,7 +261,7 @@ verbinden sich mit dem gewählten Profil, erledigen ihre Aufgabe ohne Fenster un
 <context>
     <name>nimbrel::TForm1</name>
     <message>
-        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+150"/>
+        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+152"/>
         <source>&amp;Profile</source>
         <translation>&amp;Profil</translation>
     </message>
@@ -679,12 +683,12 @@ Please restart Nimbrel and define a profile.</source>
 <context>
     <name>nimbrel::ViewController</name>
     <message>
-        <location filename="../src/mainwindow/ViewController.cpp" line="+83"/>
+        <location filename="../src/mainwindow/ViewController.cpp" line="+84"/>
         <source>&amp;View</source>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+12"/>
         <source>&amp;Zoom 100 %</source>
         <translation>&amp;Zoom 100 %</translation>
     </message>
@@ -754,7 +758,7 @@ Please restart Nimbrel and define a profile.</source>
         <translation>S&amp;chnelles Bildschirmfoto</translation>
     </message>
     <message>
-        <location line="+204"/>
+        <location line="+207"/>
         <source>Quick screenshot saved to %1</source>
         <translation>Schnelles Bildschirmfoto gespeichert unter %1</translation>
     </message>

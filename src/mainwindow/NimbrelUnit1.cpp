@@ -39,7 +39,7 @@
 #include "profiles/ProfileStore.h"
 #include "profiles/SettingsStore.h"
 #include "session/Session.h"
-#include "session/WireProtocol.h"
+#include "wire/WireProtocol.h"
 
 // Resources of a static library are registered by hand, from outside any
 // namespace.
@@ -110,7 +110,9 @@ TForm1::TForm1(QWidget* parent)
     createMenus();
     describeControls();
     fitControlTexts(client);
-    view_ = new ViewController(*this, client);
+    view_ = new ViewController({this, client, Panel_Image, Image1, decoder_.get(), Panel_DirectMode,
+                                Panel_NetworkXmt, fileMenu_, Menu_File_Backgroundcolor, Edit1,
+                                tmsMenu_, handset_->ScrollBar1, handset_->pictures()});
     // Fixed size, the client area plus the menu bar, until the View menu
     // zooms, fits the window or goes full screen.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -256,7 +258,7 @@ void TForm1::createMenus() {
         return action;
     };
 
-    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QMenu* file = fileMenu_ = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("Menu_File"));
     Menu_File_SaveScreen = file->addAction(tr("&Save Screenshot..."));
     Menu_File_SaveScreen->setObjectName(QStringLiteral("Menu_File_SaveScreen"));
@@ -294,7 +296,7 @@ void TForm1::createMenus() {
     connect(paste, &QShortcut::activated, this,
             [this] { guarded(this, [this] { Menu_Edit_PasteNumbersClick(); }); });
 
-    QMenu* tms = menuBar()->addMenu(tr("&TMS"));
+    QMenu* tms = tmsMenu_ = menuBar()->addMenu(tr("&TMS"));
     tms->setObjectName(QStringLiteral("Menu_TMS"));
     Menu_TMS_CaptureFrame = item(tms, tr("&Capture frame"), "Menu_TMS_CaptureFrame",
                                  &TForm1::Menu_TMS_CaptureFrameClick);

@@ -49,7 +49,7 @@ std::optional<QStringList> storedProfileNames() {
     try {
         nimbrel::LoadConnectionProfiles();
     } catch (const nimbrel::Error& e) {
-        QTextStream(stderr) << "nimbrel: " << e.text() << "\n";
+        nimbrel::PrintError(e.text());
         return std::nullopt;
     }
     QStringList names;
@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
 
     const nimbrel::CommandLineResult parsed = nimbrel::parseCommandLine(app.arguments());
     if (!parsed.run) {
+        // Nothing is logged before this: standard output holds the help or
+        // the version alone.
         QTextStream(stdout) << parsed.out;
         QTextStream(stderr) << parsed.err;
         return parsed.exitCode;
@@ -83,12 +85,12 @@ int main(int argc, char** argv) {
 
     const QStringList where = nimbrel::AppPaths::settleProgramDir();
     nimbrel::InitLog();
-    // The list goes to standard output alone, for scripts to read.
-    if (!options.listProfiles) {
-        for (const QString& line : where) nimbrel::WriteLog(line);
-        nimbrel::WriteLog(QStringLiteral("Platform %1, language %2")
-                              .arg(QGuiApplication::platformName(), language));
-    }
+    // The list goes to standard output alone, for scripts to read; what the
+    // store has to say about the files goes with the log to standard error.
+    if (options.listProfiles) nimbrel::LogToStandardError();
+    for (const QString& line : where) nimbrel::WriteLog(line);
+    nimbrel::WriteLog(QStringLiteral("Platform %1, language %2")
+                          .arg(QGuiApplication::platformName(), language));
 
     // Before any window: a script must get its answer without one, and
     // without profiles it cannot ask for one.
@@ -102,16 +104,16 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (names->isEmpty()) {
-            QTextStream(stderr) << "nimbrel: no connection profile; start nimbrel without "
-                                   "options to define one\n";
+            nimbrel::PrintError(QStringLiteral(
+                "no connection profile; start nimbrel without options to define one"));
             return 1;
         }
         if (!options.profile.isEmpty()) {
             chosenProfile = nimbrel::findProfileByName(*names, options.profile);
             if (!chosenProfile) {
-                QTextStream(stderr)
-                    << "nimbrel: no connection profile is called '" << options.profile
-                    << "'; the profiles are:\n  " << names->join(QStringLiteral("\n  ")) << "\n";
+                nimbrel::PrintError(
+                    QStringLiteral("no connection profile is called '%1'; the profiles are:\n  %2")
+                        .arg(options.profile, names->join(QStringLiteral("\n  "))));
                 return 2;
             }
         }

@@ -32,7 +32,7 @@ namespace nimbrel {
 
 namespace {
 
-const QString Caption = QStringLiteral("Nimbrel");  // the program's name
+const QString Caption = QStringLiteral("Nimbrel");  // the program's name  // the program's name
 
 tConnectionProfile& entry(int index) {
     return ConnectionProfiles[static_cast<size_t>(index)];

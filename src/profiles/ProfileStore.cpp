@@ -402,7 +402,6 @@ ProfilesIniStore::Saved ProfilesIniStore::saveList(const std::vector<P>& list, i
     }
 
     const std::map<int, P> theirs = readIniSections(path_, ini);
-    const auto profileName = [](const P& p) { return p.Name; };
     std::vector<int> moved;  // indices of `list` that go after the file's last profile
     for (size_t n = 0; n < list.size(); ++n) {
         const int i = static_cast<int>(n);
@@ -425,7 +424,7 @@ ProfilesIniStore::Saved ProfilesIniStore::saveList(const std::vector<P>& list, i
             continue;
         }
         if (changedHere && changedThere && disk != theirs.end() &&
-            (!hadIt || profileName(disk->second) != profileName(base->second))) {
+            (!hadIt || disk->second.Name != base->second.Name)) {
             // The number now holds another profile: both are kept.
             moved.push_back(i);
             continue;
@@ -449,8 +448,8 @@ ProfilesIniStore::Saved ProfilesIniStore::saveList(const std::vector<P>& list, i
         while (ini.hasSection(ProfileSectionName(free))) ++free;
         WriteLog(QStringLiteral("%1: [%2] now holds \"%3\" from another program, which is kept; "
                                 "\"%4\" is saved as [%5]")
-                     .arg(path_, ProfileSectionName(i), profileName(theirs.at(i)),
-                          profileName(list[static_cast<size_t>(i)]), ProfileSectionName(free)));
+                     .arg(path_, ProfileSectionName(i), theirs.at(i).Name,
+                          list[static_cast<size_t>(i)].Name, ProfileSectionName(free)));
         writeToIni(path_, ini, free, list[static_cast<size_t>(i)]);
         if (i == current) currentGoesTo = free;
     }

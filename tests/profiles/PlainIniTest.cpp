@@ -19,6 +19,19 @@ QByteArray bytes(const char (&text)[N]) {
     return bytes(text, N - 1);
 }
 
+struct Lookup {
+    const char* section;
+    const char* name;
+    std::optional<QString> value;
+};
+
+void expectLookups(const PlainIni& ini, std::initializer_list<Lookup> lookups) {
+    for (const Lookup& l : lookups) {
+        SCOPED_TRACE(std::string(l.section) + "/" + l.name);
+        EXPECT_EQ(ini.value(QString::fromUtf8(l.section), QString::fromUtf8(l.name)), l.value);
+    }
+}
+
 TEST(PlainIniTest, ReadingAndWritingBackChangesNoByte) {
     const QByteArray files[] = {
         {},
@@ -58,31 +71,23 @@ TEST(PlainIniTest, LookupRules) {
                                   "[profile]\n"
                                   "Later=from the second section\n"
                                   "Name=not the first\n"));
-    struct Case {
-        const char* section;
-        const char* name;
-        std::optional<QString> value;
-    };
-    const Case cases[] = {
-        {"Profile", "Name", QStringLiteral("TV; bedroom")},  // trailing CR dropped
-        {"PROFILE", "name", QStringLiteral("TV; bedroom")},
-        {"Profile", "Path", QStringLiteral("Box\\Upstairs")},
-        {"Profile", "List", QStringLiteral(" a,b ")},
-        {"Profile", "Quoted", QStringLiteral("\"x\"")},
-        {"Profile", "Eq", QStringLiteral("a=b")},
-        {"Profile", "Spaced Name", QStringLiteral("v")},
-        {"Profile", "twice", QStringLiteral("first")},
-        {"Profile", "Empty", QString()},
-        {"Profile", "Later", QStringLiteral("from the second section")},
-        {"Profile", "; Comment", std::nullopt},
-        {"Profile", "bare", std::nullopt},
-        {"", "top", std::nullopt},
-        {"Other", "Name", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.section) + "/" + c.name);
-        EXPECT_EQ(ini.value(QString::fromUtf8(c.section), QString::fromUtf8(c.name)), c.value);
-    }
+    expectLookups(ini,
+                  {
+                      {"Profile", "Name", QStringLiteral("TV; bedroom")},  // trailing CR dropped
+                      {"PROFILE", "name", QStringLiteral("TV; bedroom")},
+                      {"Profile", "Path", QStringLiteral("Box\\Upstairs")},
+                      {"Profile", "List", QStringLiteral(" a,b ")},
+                      {"Profile", "Quoted", QStringLiteral("\"x\"")},
+                      {"Profile", "Eq", QStringLiteral("a=b")},
+                      {"Profile", "Spaced Name", QStringLiteral("v")},
+                      {"Profile", "twice", QStringLiteral("first")},
+                      {"Profile", "Empty", QString()},
+                      {"Profile", "Later", QStringLiteral("from the second section")},
+                      {"Profile", "; Comment", std::nullopt},
+                      {"Profile", "bare", std::nullopt},
+                      {"", "top", std::nullopt},
+                      {"Other", "Name", std::nullopt},
+                  });
     EXPECT_TRUE(ini.hasSection(QStringLiteral("PROFILE")));
     EXPECT_EQ(ini.names(QStringLiteral("Profile")),
               QStringList({"Name", "Path", "List", "Quoted", "Eq", "Spaced Name", "Twice", "Empty",
@@ -137,25 +142,17 @@ TEST(PlainIniTest, HeadersWithCommentsAndLinesThatAreNoHeader) {
                                   "[Six];tight\n"
                                   "odd line\n"
                                   "After=odd\n"));
-    struct Case {
-        const char* section;
-        const char* name;
-        std::optional<QString> value;
-    };
-    const Case cases[] = {
-        {"One", "Name", QStringLiteral("one")},
-        {"One", "Port", std::nullopt},  // not from the lines after "[Four] ..." or "[Five"
-        {"Two", "Name", QStringLiteral("two")},
-        {"Three", "Name", QStringLiteral("three")},
-        {"Three", "Port", std::nullopt},
-        {"Four", "Name", std::nullopt},
-        {"Five", "Port", std::nullopt},
-        {"Six", "After", QStringLiteral("odd")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.section) + "/" + c.name);
-        EXPECT_EQ(ini.value(QString::fromUtf8(c.section), QString::fromUtf8(c.name)), c.value);
-    }
+    expectLookups(
+        ini, {
+                 {"One", "Name", QStringLiteral("one")},
+                 {"One", "Port", std::nullopt},  // not from the lines after "[Four] ..." or "[Five"
+                 {"Two", "Name", QStringLiteral("two")},
+                 {"Three", "Name", QStringLiteral("three")},
+                 {"Three", "Port", std::nullopt},
+                 {"Four", "Name", std::nullopt},
+                 {"Five", "Port", std::nullopt},
+                 {"Six", "After", QStringLiteral("odd")},
+             });
     EXPECT_EQ(ini.sections(), QStringList({"One", "Two", "Three", "Six"}));
     EXPECT_TRUE(ini.hasOddLines());
 }
