@@ -53,7 +53,7 @@ HandsetPanel::HandsetPanel(QWidget* parent) : QObject(parent), window_(parent) {
 
     // The pictures are longer than the window; moving them inside a container
     // of their own keeps them clear of the controls to their left.
-    auto* pictures = new QWidget(parent);
+    auto* pictures = pictures_ = new QWidget(parent);
     pictures->setObjectName(QStringLiteral("HandsetPictures"));
     const PictureSize widest = handsetPictureSize(HandsetPicture::Tf5000);
     pictures->setGeometry(QRect(kPicturesAt, QSize(widest.width, widest.height)));

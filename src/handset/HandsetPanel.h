@@ -42,6 +42,8 @@ public:
     QScrollBar* ScrollBar1;
     RemoteImage* Image_Remote_TMS;
     RemoteImage* Image_Remote_5000;
+    // The box that holds both pictures (they scroll inside it).
+    QWidget* pictures() const { return pictures_; }
 
     // The selector changed: saves the settings, then shows the picture of the
     // selected layout (none for index -1).
@@ -68,6 +70,7 @@ private:
     void mouseDown(ShiftState shift, int x, int y);
     void mouseUp(ShiftState shift, int x, int y);
     QWidget* window_;
+    QWidget* pictures_;
 };
 
 }  // namespace nimbrel

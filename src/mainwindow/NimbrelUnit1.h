@@ -143,6 +143,8 @@ private:
     std::unique_ptr<Session> session_;
     HandsetPanel* handset_ = nullptr;
     ViewController* view_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* tmsMenu_ = nullptr;
     TForm2* Form2_ = nullptr;
     TForm3* Form3_ = nullptr;
     KeyboardOperation keyboard_{KeyMap};

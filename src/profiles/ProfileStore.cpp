@@ -1,5 +1,6 @@
 #include "profiles/ProfileStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -161,7 +162,8 @@ public:
     void writeText(const QString& k, const QString& value) {
         if (!PlainIni::canHold(value)) {
             throw FileError(
-                QStringLiteral("%1: [%2] %3 holds a line break, which the file cannot hold")
+                QCoreApplication::translate(
+                    "Errors", "%1: [%2] %3 holds a line break, which the file cannot hold")
                     .arg(path_, section_, k));
         }
         ini_.setValue(section_, k, value);
@@ -236,13 +238,15 @@ PlainIni readIni(const QString& path) {
     QFile file(path);
     if (!file.exists()) return {};
     if (!file.open(QIODevice::ReadOnly)) {
-        throw FileError(QStringLiteral("Cannot read the file \"%1\"").arg(path));
+        throw FileError(
+            QCoreApplication::translate("Errors", "Cannot read the file \"%1\"").arg(path));
     }
     return PlainIni::fromBytes(file.readAll());
 }
 
 FileError cannotWrite(const QString& path) {
-    return FileError(QStringLiteral("Cannot write the file \"%1\"").arg(path));
+    return FileError(
+        QCoreApplication::translate("Errors", "Cannot write the file \"%1\"").arg(path));
 }
 
 void writeIni(const QString& path, const PlainIni& ini) {
@@ -307,9 +311,11 @@ public:
         lock_.setStaleLockTime(ProfilesIniStore::StaleLockMs);
         if (lock_.tryLock(ProfilesIniStore::LockWaitMs)) return;
         if (lock_.error() == QLockFile::LockFailedError) {
-            throw FileError(QStringLiteral("Cannot write the file \"%1\": another copy of the "
-                                           "program is saving it")
-                                .arg(path));
+            throw FileError(
+                QCoreApplication::translate("Errors",
+                                            "Cannot write the file \"%1\": another copy of "
+                                            "the program is saving it")
+                    .arg(path));
         }
         throw cannotWrite(path);
     }
@@ -619,7 +625,8 @@ void DeleteProfilesIni() {
     const QString path = ProfilesIniPath();
     if (!QFileInfo::exists(path)) return;
     if (!QFile::remove(path)) {
-        throw FileError(QStringLiteral("Cannot delete the file \"%1\"").arg(path));
+        throw FileError(
+            QCoreApplication::translate("Errors", "Cannot delete the file \"%1\"").arg(path));
     }
     iniStore().forget();
 }
