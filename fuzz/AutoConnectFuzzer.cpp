@@ -36,16 +36,15 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <cstdio>
 #include <deque>
 #include <memory>
 
+#include "FuzzEventLoop.h"
 #include "FuzzInput.h"
 #include "autoconnect/AutoConnector.h"
 #include "autoconnect/CorvixProtocol.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
-#include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 
 using namespace nimbrel;
@@ -431,12 +430,7 @@ Harness* harness = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // The plain event loop: GLib's costs a third more per turn, and a run
-    // takes a hundred turns.
-    qputenv("QT_NO_GLIB", "1");
-    static QCoreApplication app(*argc, *argv);
-    // The log's lines cost a write each; nobody reads them here.
-    setLogStream(std::fopen("/dev/null", "w"));
+    fuzz::startEventLoop(argc, argv);
     harness = new Harness;
     return 0;
 }
