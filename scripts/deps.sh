@@ -5,7 +5,7 @@ nimbrel_packages=(
     cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-dejavu-extra
     dosfstools fusefat
     desktop-file-utils appstream dpkg-dev file
 )

@@ -297,10 +297,12 @@ void TForm1::wireSession() {
         Button_Connect->setText(QStringLiteral("Disconnect"));
         Button_Connect->setEnabled(true);
         reconnect_.sessionUp();
+        showHandsetState();
     });
     connect(&s, &Session::sessionClosed, this, [this] {
         Button_Connect->setText(QStringLiteral("Connect"));
         Button_Connect->setEnabled(true);
+        showHandsetState();
         sessionEnded();
     });
     connect(decoder_.get(), &OsdDecoder::painted, this, [this] { reconnect_.pictureArrived(); });
@@ -437,6 +439,13 @@ void TForm1::ComboBox_ProfileChange() {
     const int chosen = ComboBox_Profile->currentIndex();
     if (chosen != CurrentProfile) stopReconnecting(QStringLiteral("another profile was chosen"));
     CurrentProfile = chosen;
+    showHandsetState();
+}
+
+void TForm1::showHandsetState() {
+    const bool transmitter = CurrentProfile >= 0 && CurrentProfile < ProfileCount &&
+                             currentConnectionProfile().CorvixInUse;
+    handset_->setConnectionState(session_->Connected(), transmitter);
 }
 
 void TForm1::Button_ConnectClick() {

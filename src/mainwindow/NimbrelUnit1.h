@@ -127,6 +127,8 @@ private:
     void fitControlTexts(QWidget* client);
     void wireSession();
     void showTraffic();
+    // Tells the handset whether its keys can reach the receiver now.
+    void showHandsetState();
     void applyHideOsdSetting(bool hide);
     bool handleKey(QEvent* event);
     void sessionEnded();

@@ -63,6 +63,7 @@ ViewController::ViewController(TForm1& window, QWidget* client)
     noticeTimer_->setSingleShot(true);
     noticeTimer_->setInterval(kNoticeMs);
     connect(noticeTimer_, &QTimer::timeout, Notice, &QWidget::hide);
+    connect(&window_.handset(), &HandsetPanel::notice, this, &ViewController::showNotice);
 
     createMenus();
     client_->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QColorDialog>
 #include <QPaintEvent>
 #include <QTest>
@@ -117,6 +118,15 @@ TEST_F(ScreenCanvasTest, StatusTextWiderThanThePictureIsCutOnBothSides) {
     EXPECT_EQ(inkIn(350, 370), 0);
     EXPECT_GT(inkIn(0, 20), 0);
     EXPECT_GT(inkIn(700, 720), 0);
+}
+
+// A screen reader cannot read the picture: it names it and says where the
+// keys typed on it go.
+TEST_F(ScreenCanvasTest, PictureHasAnAccessibleNameAndDescription) {
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&canvas);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->text(QAccessible::Name), QStringLiteral("Receiver's screen"));
+    EXPECT_TRUE(picture->text(QAccessible::Description).contains(QStringLiteral("receiver")));
 }
 
 TEST_F(ScreenCanvasTest, ClearScreenFillsWithTheButtonFace) {
