@@ -64,9 +64,9 @@ QSize scaledPictureSize(const PictureScale& scale) {
 ScreenCanvas::ScreenCanvas(OsdDecoder& decoder, QWidget* parent)
     : QWidget(parent), decoder_(decoder) {
     setFixedSize(decoder_.Image1().size());
-    // A screen reader cannot read the picture: it says what the picture is
-    // and where the keys typed on it go.
-    setAccessibleName(tr("Receiver's screen"));
+    // A screen reader cannot read the picture: it says what the picture is,
+    // and until a status text replaces the description, what it shows.
+    setAccessibleName(tr("Picture of the receiver's screen"));
     setAccessibleDescription(
         tr("The receiver's on-screen display, live. Keys typed here go to the receiver."));
     // Every pixel is painted, from the image or as a bar, so Qt need not
@@ -119,11 +119,15 @@ void ScreenCanvas::ClearScreen() {
 
 void ScreenCanvas::ShowStatusText(const QString& text, quint32 colour) {
     statusText_ = text;
+    // What the picture says, for a screen reader.
+    setAccessibleDescription(text);
     ClearScreen();
     QImage& image = decoder_.Image1();
     QPainter painter(&image);
     painter.setFont(statusFont());
-    painter.setPen(colorRefToColor(colour));
+    // Black is the text colour of the button face it stands on: a dark
+    // desktop's face takes its own, light text.
+    painter.setPen(colour == 0 ? palette().color(QPalette::ButtonText) : colorRefToColor(colour));
     const QFontMetrics metrics = painter.fontMetrics();
     const int x = floorHalf(image.width() - metrics.horizontalAdvance(text));
     const int top = image.height() / 2;

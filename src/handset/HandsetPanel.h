@@ -48,6 +48,8 @@ public:
     QScrollBar* ScrollBar1;
     RemoteImage* Image_Remote_TMS;
     RemoteImage* Image_Remote_5000;
+    // The box that holds both pictures (they scroll inside it).
+    QWidget* pictures() const { return pictures_; }
 
     // The selector changed: saves the settings, then shows the picture of the
     // selected layout (none for index -1).

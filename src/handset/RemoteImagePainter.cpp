@@ -7,6 +7,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace nimbrel {
@@ -381,9 +382,10 @@ void drawSymbol(QPainter& p, ButtonLook look, const QRectF& area, const QColor& 
     }
 }
 
-const LabelType& typeOf(ButtonLook look) {
-    if (look == ButtonLook::Digit) return kDigitType;
+// Digits, and signs as short as digits ("V+", "P-"), share the digits' size.
+const LabelType& typeOf(ButtonLook look, const char* label) {
     if (look == ButtonLook::Ok) return kOkType;
+    if (look == ButtonLook::Digit || std::strlen(label) <= 2) return kDigitType;
     return kWordType;
 }
 
@@ -412,7 +414,7 @@ struct FittedLabel {
 // its short form in the smallest size that fits when even the smallest size
 // cannot hold the whole word.
 FittedLabel fitLabel(const char* label, const QRectF& box, ButtonLook look) {
-    const LabelType& type = typeOf(look);
+    const LabelType& type = typeOf(look, label);
     const qreal room = box.width() - 2;
     const auto fits = [room](const QString& text, qreal pixels, const LabelType& t) {
         return QFontMetricsF(labelFont(t, pixels)).horizontalAdvance(text) <= room;

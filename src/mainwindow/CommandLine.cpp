@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <utility>
 
 #include "canvas/Screenshot.h"
 #include "handset/HandsetTable.h"
@@ -16,8 +17,10 @@ const QString kDescription = QStringLiteral(
     "Without options it opens its window. For scripts: --screenshot and --key\n"
     "connect with the chosen profile, do their job without a window and exit:\n"
     "0 done, 1 no connection profile, 2 a bad option or name,\n"
-    "3 the connection failed (the reason on standard error),\n"
-    "4 the picture could not be written.");
+    "3 the connection failed or no picture came (the reason on standard error),\n"
+    "4 the picture could not be written.\n"
+    "The log goes to standard output; with --list-profiles, --version and --help\n"
+    "standard output holds their data alone and the log goes to standard error.");
 
 CommandLineResult badOption(const QString& message, const QString& usage) {
     CommandLineResult result;
@@ -46,13 +49,14 @@ CommandLineResult parseCommandLine(const QStringList& arguments) {
                                      QStringLiteral("Connect with the current profile at start."));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
-        QStringLiteral("Connect, wait until the picture has been quiet for 500 ms, save it to "
-                       "<file> (.jpg, .jpeg, .bmp or .png) and exit."),
+        QStringLiteral("Connect, wait for the receiver's picture and until it has been quiet "
+                       "for 500 ms, save it to <file> (.jpg, .jpeg, .bmp or .png) and exit."),
         QStringLiteral("file"));
     const QCommandLineOption wait(
         QStringLiteral("wait"),
-        QStringLiteral("With --screenshot: take the picture after at most <ms> milliseconds "
-                       "even when it never became quiet (default 10000)."),
+        QStringLiteral("With --screenshot: the longest wait, from the connection, for the "
+                       "receiver's picture (none: exit 3, no file) and for it to become quiet "
+                       "(it is taken then as it is) (default 10000)."),
         QStringLiteral("ms"));
     const QCommandLineOption key(
         QStringLiteral("key"),
@@ -87,6 +91,17 @@ CommandLineResult parseCommandLine(const QStringList& arguments) {
         return result;
     }
 
+    // Tested with isSet: an empty value (what an unset shell variable gives)
+    // is a mistake, never the option's absence.
+    const std::pair<const QCommandLineOption*, const char*> needValues[] = {
+        {&profile, "the name"}, {&screenshot, "the file name"}, {&grab, "the file name"}};
+    for (const auto& [option, what] : needValues) {
+        if (parser.isSet(*option) && parser.value(*option).isEmpty())
+            return badOption(QStringLiteral("--%1: %2 is empty")
+                                 .arg(option->names().constLast(), QLatin1String(what)),
+                             usage);
+    }
+
     CommandLine& o = result.options;
     o.connect = parser.isSet(connect) || parser.isSet(grab);
     o.listProfiles = parser.isSet(listProfiles);
@@ -113,9 +128,9 @@ CommandLineResult parseCommandLine(const QStringList& arguments) {
         return badOption(QStringLiteral("--wait: not a number of milliseconds"), usage);
     if (!milliseconds(grabDelay, o.grabDelayMs))
         return badOption(QStringLiteral("--grab-delay: not a number of milliseconds"), usage);
-    if (parser.isSet(wait) && o.screenshot.isEmpty())
+    if (parser.isSet(wait) && !parser.isSet(screenshot))
         return badOption(QStringLiteral("--wait needs --screenshot"), usage);
-    if (!o.screenshot.isEmpty() && screenshotFormat(o.screenshot).isEmpty())
+    if (parser.isSet(screenshot) && screenshotFormat(o.screenshot).isEmpty())
         return badOption(QStringLiteral("--screenshot: %1 is not a .jpg, .jpeg, .bmp or .png file")
                              .arg(o.screenshot),
                          usage);

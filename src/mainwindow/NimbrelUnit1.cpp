@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "canvas/Screenshot.h"
 #include "handset/HandsetPanel.h"
 #include "keymap/NumberPaste.h"
+#include "mainwindow/Accessibles.h"
 #include "mainwindow/DirectModePanel.h"
 #include "mainwindow/TrafficPanel.h"
 #include "mainwindow/ViewController.h"
@@ -37,7 +39,7 @@
 #include "profiles/ProfileStore.h"
 #include "profiles/SettingsStore.h"
 #include "session/Session.h"
-#include "session/WireProtocol.h"
+#include "wire/WireProtocol.h"
 
 // Resources of a static library are registered by hand, from outside any
 // namespace.
@@ -89,6 +91,7 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       decoder_(std::make_unique<OsdDecoder>()),
       session_(std::make_unique<Session>()) {
+    installAccessibleFactories();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Nimbrel"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -105,8 +108,12 @@ TForm1::TForm1(QWidget* parent)
     setCentralWidget(client);
     createControls(client);
     createMenus();
+    describeControls();
     fitControlTexts(client);
-    view_ = new ViewController(*this, client);
+    view_ = new ViewController({this, client, Panel_Image, Image1, decoder_.get(), Panel_DirectMode,
+                                Panel_NetworkXmt, fileMenu_, Menu_File_Backgroundcolor, Edit1,
+                                tmsMenu_, handset_->ScrollBar1, handset_->pictures()});
+    connect(handset_, &HandsetPanel::notice, view_, &ViewController::showNotice);
     // Fixed size, the client area plus the menu bar, until the View menu
     // zooms, fits the window or goes full screen.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -216,6 +223,34 @@ void TForm1::fitControlTexts(QWidget* client) {
     });
 }
 
+// For screen readers and keyboards: every control has a name a screen reader
+// says (a label's text through its buddy, or its own), and Tab walks the
+// window from left to right, the picture and the handset last.
+void TForm1::describeControls() {
+    Label_IP->setText(QStringLiteral("&Profile"));
+    Label_IP->setBuddy(ComboBox_Profile);
+    Button_Connect->setAccessibleDescription(
+        QStringLiteral("Connects to the receiver of the chosen profile, or ends the connection"));
+    handset_->ComboBox_RemoteSelector->setAccessibleName(QStringLiteral("Handset layout"));
+    handset_->ScrollBar1->setAccessibleName(QStringLiteral("Scroll the handset"));
+    Panel_Image->setAccessibleName(QStringLiteral("Receiver's screen"));
+    Panel_Image->setAccessibleDescription(
+        QStringLiteral("While it has the keyboard focus, keys go to the receiver through the key "
+                       "map"));
+    Image1->setAccessibleName(QStringLiteral("Picture of the receiver's screen"));
+    Panel_NetworkXmt->setSpokenName(QStringLiteral("Sent"));
+    Panel_NetworkRcv->setSpokenName(QStringLiteral("Received"));
+
+    QWidget* order[] = {ComboBox_Profile,
+                        Button_Connect,
+                        CheckBox_HideOsd,
+                        Panel_DirectMode,
+                        handset_->ComboBox_RemoteSelector,
+                        Panel_Image,
+                        handset_->ScrollBar1};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
 void TForm1::createMenus() {
     const auto item = [this](QMenu* menu, const QString& caption, const char* name,
                              void (TForm1::*handler)()) {
@@ -226,7 +261,7 @@ void TForm1::createMenus() {
         return action;
     };
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("Menu_File"));
     Menu_File_SaveScreen = file->addAction(QStringLiteral("Save Screenshot..."));
     Menu_File_SaveScreen->setObjectName(QStringLiteral("Menu_File_SaveScreen"));
@@ -266,7 +301,7 @@ void TForm1::createMenus() {
     connect(paste, &QShortcut::activated, this,
             [this] { guarded(this, [this] { Menu_Edit_PasteNumbersClick(); }); });
 
-    QMenu* tms = menuBar()->addMenu(QStringLiteral("&TMS"));
+    QMenu* tms = tmsMenu_ = menuBar()->addMenu(QStringLiteral("&TMS"));
     tms->setObjectName(QStringLiteral("Menu_TMS"));
     Menu_TMS_CaptureFrame = item(tms, QStringLiteral("&Capture frame"), "Menu_TMS_CaptureFrame",
                                  &TForm1::Menu_TMS_CaptureFrameClick);

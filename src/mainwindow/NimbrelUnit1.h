@@ -125,6 +125,7 @@ private:
     void createControls(QWidget* client);
     void createMenus();
     void fitControlTexts(QWidget* client);
+    void describeControls();
     void wireSession();
     void showTraffic();
     // Tells the handset whether its keys can reach the receiver now.
@@ -141,6 +142,8 @@ private:
     std::unique_ptr<Session> session_;
     HandsetPanel* handset_ = nullptr;
     ViewController* view_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* tmsMenu_ = nullptr;
     TForm2* Form2_ = nullptr;
     TForm3* Form3_ = nullptr;
     KeyboardOperation keyboard_{KeyMap};

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -21,10 +22,6 @@
 
 #include "canvas/ScreenCanvas.h"
 #include "canvas/Screenshot.h"
-#include "handset/HandsetPanel.h"
-#include "mainwindow/DirectModePanel.h"
-#include "mainwindow/NimbrelUnit1.h"
-#include "mainwindow/TrafficPanel.h"
 #include "osd/OsdDecoder.h"
 #include "platform/Dialogs.h"
 #include "platform/WriteLog.h"
@@ -48,10 +45,14 @@ QAction* checkable(QMenu* menu, const QString& caption, const char* name, QActio
 
 }  // namespace
 
-ViewController::ViewController(TForm1& window, QWidget* client)
-    : QObject(&window), window_(window), client_(client), noticeTimer_(new QTimer(this)) {
+ViewController::ViewController(const ViewParts& parts)
+    : QObject(parts.window),
+      parts_(parts),
+      window_(*parts.window),
+      client_(parts.client),
+      noticeTimer_(new QTimer(this)) {
     designClient_ = client_->size();
-    designPanel_ = window_.Panel_Image->geometry();
+    designPanel_ = parts_.pictureFrame->geometry();
     for (QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         design_.push_back({child, child->pos(), !child->isHidden()});
 
@@ -63,11 +64,10 @@ ViewController::ViewController(TForm1& window, QWidget* client)
     noticeTimer_->setSingleShot(true);
     noticeTimer_->setInterval(kNoticeMs);
     connect(noticeTimer_, &QTimer::timeout, Notice, &QWidget::hide);
-    connect(&window_.handset(), &HandsetPanel::notice, this, &ViewController::showNotice);
 
     createMenus();
     client_->installEventFilter(this);
-    connect(window_.Image1, &ScreenCanvas::doubleClicked, this,
+    connect(parts_.picture, &ScreenCanvas::doubleClicked, this,
             [this] { guarded(&window_, [this] { setFullScreen(!view_.fullScreen); }); });
     markMenu();
 }
@@ -83,8 +83,7 @@ void ViewController::createMenus() {
     QMenuBar* bar = window_.menuBar();
     Menu_View = new QMenu(QStringLiteral("&View"), bar);
     Menu_View->setObjectName(QStringLiteral("Menu_View"));
-    const auto* tms = bar->findChild<QMenu*>(QStringLiteral("Menu_TMS"));
-    bar->insertMenu(tms ? tms->menuAction() : nullptr, Menu_View);
+    bar->insertMenu(parts_.viewMenuBefore->menuAction(), Menu_View);
 
     // The zoom entries (0: fit to window) and the aspect entries.
     struct ZoomEntry {
@@ -153,17 +152,16 @@ void ViewController::createMenus() {
         checkable(Menu_View, QStringLiteral("Show handset"), "Menu_View_ShowHandset", nullptr);
     run(Menu_View_ShowHandset, [this] { setShowHandset(!view_.showHandset); });
 
-    Menu_Edit_CopyPicture = new QAction(QStringLiteral("Copy picture"), window_.Edit1);
+    Menu_Edit_CopyPicture = new QAction(QStringLiteral("Copy picture"), parts_.editMenu);
     Menu_Edit_CopyPicture->setObjectName(QStringLiteral("Menu_Edit_CopyPicture"));
     Menu_Edit_CopyPicture->setShortcut(QKeySequence::Copy);
-    window_.Edit1->addAction(Menu_Edit_CopyPicture);
+    parts_.editMenu->addAction(Menu_Edit_CopyPicture);
     run(Menu_Edit_CopyPicture, [this] { copyPicture(); });
 
     Menu_File_QuickScreenshot = new QAction(QStringLiteral("Quick screenshot"), this);
     Menu_File_QuickScreenshot->setObjectName(QStringLiteral("Menu_File_QuickScreenshot"));
     Menu_File_QuickScreenshot->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    auto* file = bar->findChild<QMenu*>(QStringLiteral("Menu_File"));
-    if (file) file->insertAction(window_.Menu_File_Backgroundcolor, Menu_File_QuickScreenshot);
+    parts_.fileMenu->insertAction(parts_.quickScreenshotBefore, Menu_File_QuickScreenshot);
     run(Menu_File_QuickScreenshot, [this] { quickScreenshot(); });
 }
 
@@ -272,10 +270,10 @@ void ViewController::placeWindowed() {
         if (pos.y() > designPanel_.bottom()) pos.ry() += grown.height();
         placed.widget->move(pos);
     }
-    window_.Panel_Image->resize(panel);
-    window_.Image1->setScale(view_.scale);
-    window_.Image1->move(1, 1);
-    if (view_.scale.fit) window_.Image1->resize(panel - QSize(2, 2));
+    parts_.pictureFrame->resize(panel);
+    parts_.picture->setScale(view_.scale);
+    parts_.picture->move(1, 1);
+    if (view_.scale.fit) parts_.picture->resize(panel - QSize(2, 2));
 }
 
 // The picture alone, as large as the screen allows with black bars; the
@@ -283,9 +281,8 @@ void ViewController::placeWindowed() {
 // top left corner.
 void ViewController::placeFullScreen() {
     const QSize area = client_->size();
-    QWidget* pictures = window_.handset().ScrollBar1->parentWidget()->findChild<QWidget*>(
-        QStringLiteral("HandsetPictures"), Qt::FindDirectChildrenOnly);
-    QScrollBar* scrollBar = window_.handset().ScrollBar1;
+    QWidget* pictures = parts_.handsetPictures;
+    QScrollBar* scrollBar = parts_.handsetScrollBar;
     int pictureWidth = area.width();
     for (QWidget* handset : {static_cast<QWidget*>(scrollBar), pictures}) {
         if (handset) handset->setVisible(view_.showHandset);
@@ -295,13 +292,13 @@ void ViewController::placeFullScreen() {
         scrollBar->move(pictures->x() - scrollBar->width(), 0);
         pictureWidth = scrollBar->x();
     }
-    window_.Panel_Image->setGeometry(0, 0, pictureWidth, area.height());
+    parts_.pictureFrame->setGeometry(0, 0, pictureWidth, area.height());
     PictureScale scale = view_.scale;
     scale.fit = true;
-    window_.Image1->setScale(scale);
-    window_.Image1->setGeometry(0, 0, pictureWidth, area.height());
-    window_.Panel_DirectMode->move(kFullScreenMargin, kFullScreenMargin);
-    window_.Panel_DirectMode->raise();
+    parts_.picture->setScale(scale);
+    parts_.picture->setGeometry(0, 0, pictureWidth, area.height());
+    parts_.directMode->move(kFullScreenMargin, kFullScreenMargin);
+    parts_.directMode->raise();
     Notice->raise();
 }
 
@@ -310,11 +307,11 @@ void ViewController::enterFullScreen() {
     for (Placed& placed : design_) {
         placed.shown = !placed.widget->isHidden();
         const bool keep =
-            placed.widget == window_.Panel_Image || placed.widget == window_.Panel_DirectMode;
+            placed.widget == parts_.pictureFrame || placed.widget == parts_.directMode;
         if (!keep) placed.widget->hide();
     }
     window_.menuBar()->hide();
-    window_.Panel_Image->setFrameStyle(QFrame::NoFrame);
+    parts_.pictureFrame->setFrameStyle(QFrame::NoFrame);
     QPalette black = client_->palette();
     black.setColor(QPalette::Window, Qt::black);
     client_->setPalette(black);
@@ -325,19 +322,24 @@ void ViewController::enterFullScreen() {
     window_.setMinimumSize(1, 1);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     normalGeometry_ = window_.geometry();
-    window_.showFullScreen();
+    // A window not shown yet only records the state for its showing: a
+    // script's run loads the settings of a window it never shows.
+    if (window_.isVisible())
+        window_.showFullScreen();
+    else
+        window_.setWindowState(window_.windowState() | Qt::WindowFullScreen);
     // Without a window manager to act on the full-screen state (a bare X
     // server), the window takes the screen itself.
     if (QScreen* screen = window_.screen()) window_.setGeometry(screen->geometry());
     // The keyboard keeps operating the receiver.
-    window_.Panel_Image->setFocus();
+    parts_.pictureFrame->setFocus();
 }
 
 void ViewController::leaveFullScreen() {
     inFullScreen_ = false;
     for (const Placed& placed : design_) placed.widget->setVisible(placed.shown);
     window_.menuBar()->show();
-    window_.Panel_Image->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    parts_.pictureFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     client_->setPalette(QPalette());
     client_->setAutoFillBackground(false);
     window_.showNormal();
@@ -355,13 +357,13 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ViewController::copyPicture() {
-    QApplication::clipboard()->setImage(window_.decoder().Image1().copy());
+    QApplication::clipboard()->setImage(parts_.decoder->Image1().copy());
 }
 
 QString ViewController::quickScreenshot() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString profile = ProfileCount > 0 ? currentConnectionProfile().Name : QString();
-    const QString path = saveQuickScreenshot(window_.decoder().Image1(), folder, profile,
+    const QString path = saveQuickScreenshot(parts_.decoder->Image1(), folder, profile,
                                              QDateTime::currentDateTime());
     WriteLog(QStringLiteral("Quick screenshot saved to %1").arg(path));
     showNotice(QStringLiteral("Screenshot saved to %1").arg(path));
@@ -373,11 +375,11 @@ void ViewController::showNotice(const QString& text) {
     Notice->adjustSize();
     // Below the picture, right of the traffic panels; on the picture's
     // bottom edge in full screen.
-    const QRect picture = window_.Panel_Image->geometry();
+    const QRect picture = parts_.pictureFrame->geometry();
     if (inFullScreen_) {
         Notice->move(kFullScreenMargin, picture.bottom() - Notice->height() - kFullScreenMargin);
     } else {
-        const QRect traffic = window_.Panel_NetworkXmt->geometry();
+        const QRect traffic = parts_.trafficPanel->geometry();
         Notice->move(traffic.right() + kFullScreenMargin, traffic.top());
     }
     Notice->show();

@@ -115,6 +115,19 @@ void FlushLog() {
     flush(state());
 }
 
+void PrintError(const QString& text) {
+    FlushLog();
+    const QByteArray line = QByteArrayLiteral("nimbrel: ") + text.toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+void LogToStandardError() {
+    LogState& log = state();
+    flush(log);
+    log.stream = stderr;
+}
+
 void InitLog() {
     if constexpr (kLogToFile) {
         QFile file(logFilePath());

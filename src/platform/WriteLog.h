@@ -85,6 +85,16 @@ void WriteLog(const LogLine& line);
 // Hands every waiting line to standard output now.
 void FlushLog();
 
+// Writes "nimbrel: " and `text` as one line to standard error, after every
+// waiting log line has been handed on: with both streams in one file
+// (`nimbrel --key ok > all.txt 2>&1`) the message stands after the lines
+// logged before it.
+void PrintError(const QString& text);
+
+// For the runs whose standard output is data (--list-profiles): from here on
+// the log goes to standard error, and standard output holds the data alone.
+void LogToStandardError();
+
 // Once at program start, before the first window: with LogToFile, empties
 // "nimbrel.log".
 void InitLog();

@@ -120,10 +120,10 @@ void TForm3::buildControls() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     MainMenu1 = new QMenuBar(this);
-    Menu_Profiles = MainMenu1->addMenu(QStringLiteral("Profiles"));
-    Menu_Profiles_ExportToIni = Menu_Profiles->addAction(QStringLiteral("Export to INI"));
-    Menu_Profiles_ImportFromIni = Menu_Profiles->addAction(QStringLiteral("Import from INI"));
-    Menu_Profiles_DeleteIni = Menu_Profiles->addAction(QStringLiteral("Delete INI"));
+    Menu_Profiles = MainMenu1->addMenu(QStringLiteral("&Profiles"));
+    Menu_Profiles_ExportToIni = Menu_Profiles->addAction(QStringLiteral("&Export to INI"));
+    Menu_Profiles_ImportFromIni = Menu_Profiles->addAction(QStringLiteral("&Import from INI"));
+    Menu_Profiles_DeleteIni = Menu_Profiles->addAction(QStringLiteral("&Delete INI"));
     layout->setMenuBar(MainMenu1);
 
     // Widgets are created in focus order, which Qt's focus chain follows.
@@ -138,41 +138,41 @@ void TForm3::buildControls() {
     Button_ProfileDelete->setText(QStringLiteral("Delete"));
 
     Panel1 = makePanel(client, {8, 216, 433, 297});
-    Edit_ProfileName = textField(Panel1, QStringLiteral("Profile name"), {7, 18, 416, 21});
+    Edit_ProfileName = textField(Panel1, QStringLiteral("Profile &name"), {7, 18, 416, 21});
 
     Panel_Corvix = makePanel(Panel1, {7, 45, 416, 122});
     CheckBox_CorvixInUse = place<QCheckBox>(Panel_Corvix, {36, 14, 20, 19});
-    labelAbove(CheckBox_CorvixInUse, QStringLiteral("Corvix in use"), 4);
+    labelAbove(CheckBox_CorvixInUse, QStringLiteral("&Corvix in use"), 4);
     Edit_CorvixIP = place<QLineEdit>(Panel_Corvix, {57, 14, 144, 21});
     // Right of the check box's longer label.
-    labelAbove(Edit_CorvixIP, QStringLiteral("IP"), 80);
-    Edit_CorvixPort = textField(Panel_Corvix, QStringLiteral("Port"), {207, 14, 50, 21});
+    labelAbove(Edit_CorvixIP, QStringLiteral("&IP"), 80);
+    Edit_CorvixPort = textField(Panel_Corvix, QStringLiteral("P&ort"), {207, 14, 50, 21});
     Edit_CorvixTimeout =
-        textField(Panel_Corvix, QStringLiteral("Response timeout"), {265, 14, 88, 21});
-    Edit_CorvixRetries = textField(Panel_Corvix, QStringLiteral("Retries"), {357, 14, 50, 21});
+        textField(Panel_Corvix, QStringLiteral("Response ti&meout"), {265, 14, 88, 21});
+    Edit_CorvixRetries = textField(Panel_Corvix, QStringLiteral("R&etries"), {357, 14, 50, 21});
     ComboBox_RemoteMode = place<QComboBox>(Panel_Corvix, {36, 52, 129, 21});
-    labelAbove(ComboBox_RemoteMode, QStringLiteral("Remote Mode"));
+    labelAbove(ComboBox_RemoteMode, QStringLiteral("&Remote Mode"));
     ComboBox_PowerOnMode = place<QComboBox>(Panel_Corvix, {174, 52, 129, 21});
-    labelAbove(ComboBox_PowerOnMode, QStringLiteral("Power-on Mode"));
-    Edit_ToppyPingIP = textField(Panel_Corvix, QStringLiteral("Toppy Ping IP"), {36, 91, 129, 21});
+    labelAbove(ComboBox_PowerOnMode, QStringLiteral("Po&wer-on Mode"));
+    Edit_ToppyPingIP = textField(Panel_Corvix, QStringLiteral("Toppy Pin&g IP"), {36, 91, 129, 21});
     Edit_ToppyPingMAC =
-        textField(Panel_Corvix, QStringLiteral("Toppy Ping MAC"), {174, 91, 129, 21});
+        textField(Panel_Corvix, QStringLiteral("Toppy Ping M&AC"), {174, 91, 129, 21});
 
     Panel_TMS = makePanel(Panel1, {7, 173, 416, 83});
-    Edit_ToppyIP = textField(Panel_TMS, QStringLiteral("Toppy IP"), {8, 13, 144, 21});
-    Edit_ToppyPort = textField(Panel_TMS, QStringLiteral("Port"), {158, 13, 50, 21});
-    Edit_ToppyVFDPort = textField(Panel_TMS, QStringLiteral("VFD Port"), {214, 13, 50, 21});
-    Edit_ToppyBootTimeout = textField(Panel_TMS, QStringLiteral("Boot timeout"), {8, 53, 88, 21});
-    Edit_ToppyBootRetries = textField(Panel_TMS, QStringLiteral("Retries"), {102, 53, 50, 21});
+    Edit_ToppyIP = textField(Panel_TMS, QStringLiteral("Topp&y IP"), {8, 13, 144, 21});
+    Edit_ToppyPort = textField(Panel_TMS, QStringLiteral("Por&t"), {158, 13, 50, 21});
+    Edit_ToppyVFDPort = textField(Panel_TMS, QStringLiteral("&VFD Port"), {214, 13, 50, 21});
+    Edit_ToppyBootTimeout = textField(Panel_TMS, QStringLiteral("&Boot timeout"), {8, 53, 88, 21});
+    Edit_ToppyBootRetries = textField(Panel_TMS, QStringLiteral("Retrie&s"), {102, 53, 50, 21});
     Edit_NimbrelPassword =
-        textField(Panel_TMS, QStringLiteral("Nimbrel password"), {158, 53, 106, 21});
+        textField(Panel_TMS, QStringLiteral("Nimbrel passwor&d"), {158, 53, 106, 21});
     Edit_NimbrelPassword->setEchoMode(QLineEdit::Password);
     Edit_NimbrelPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     // The receiver hashes at most this many bytes; longer input is refused as
     // it is typed, instead of being cut without a word.
     Edit_NimbrelPassword->setValidator(new Utf8LimitValidator(MaxPasswordBytes, this));
     Edit_NimbrelTimeout =
-        textField(Panel_TMS, QStringLiteral("Nimbrel timeout"), {270, 53, 88, 21});
+        textField(Panel_TMS, QStringLiteral("Nimbrel timeo&ut"), {270, 53, 88, 21});
 
     Button_SaveChanges = place<QPushButton>(Panel1, {335, 262, 88, 25});
     Button_SaveChanges->setText(QStringLiteral("Save changes"));
@@ -182,6 +182,10 @@ void TForm3::buildControls() {
     Button_SaveChanges->setAutoDefault(false);
     Button_ProfileNew->setAutoDefault(false);
     Button_ProfileDelete->setAutoDefault(false);
+    // Enter in a field saves the profile being edited: the likely wish, and
+    // nothing typed is lost by it (OK would close the window without it).
+    Button_SaveChanges->setDefault(true);
+    describeControls();
 
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(this);
 
@@ -189,6 +193,22 @@ void TForm3::buildControls() {
     // Filled here too, so the mode lists are sized for their entries.
     FillModeLists();
     fitTexts(this);
+}
+
+// Names a screen reader says where a label alone is not enough: the two
+// "Port" and "Retries" fields, the check box whose label stands above it,
+// the panels that group the fields.
+void TForm3::describeControls() {
+    ListBox_Profiles->setAccessibleName(QStringLiteral("Connection profiles"));
+    Panel_Corvix->setAccessibleName(QStringLiteral("Corvix transmitter"));
+    Panel_TMS->setAccessibleName(QStringLiteral("Toppy"));
+    CheckBox_CorvixInUse->setAccessibleName(QStringLiteral("Corvix in use"));
+    Edit_CorvixIP->setAccessibleName(QStringLiteral("Corvix IP"));
+    Edit_CorvixPort->setAccessibleName(QStringLiteral("Corvix port"));
+    Edit_CorvixTimeout->setAccessibleName(QStringLiteral("Corvix response timeout"));
+    Edit_CorvixRetries->setAccessibleName(QStringLiteral("Corvix retries"));
+    Edit_ToppyPort->setAccessibleName(QStringLiteral("Toppy port"));
+    Edit_ToppyBootRetries->setAccessibleName(QStringLiteral("Boot retries"));
 }
 
 // ---- Showing --------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QtMath>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "handset/HandsetTable.h"
@@ -245,7 +246,8 @@ TEST(HandsetShapes, NavigationPadIsASymmetricRingAroundOk) {
     }
 }
 
-// Labels come in a few sizes, one per group; a word shrinks only when it
+// Labels come in a few sizes, one per group (digits and signs as short,
+// OK, words); a word shrinks only when it
 // does not fit its key, and never below a readable size: a word that does not
 // fit even then is written in its short form.
 TEST(HandsetShapes, LabelsKeepTheirGroupsSizeUnlessTheyCannotFit) {
@@ -260,7 +262,12 @@ TEST(HandsetShapes, LabelsKeepTheirGroupsSizeUnlessTheyCannotFit) {
         for (const Group& group : groups) {
             for (std::size_t row = 0; row < kHandsetButtons.size(); ++row) {
                 const HandsetButton& button = kHandsetButtons[row];
-                if (button.look != group.look || !button.rectOn(picture).present) continue;
+                // Signs as short as digits ("V+") are set like digits.
+                const ButtonLook look =
+                    button.look == ButtonLook::Text && std::strlen(button.label) <= 2
+                        ? ButtonLook::Digit
+                        : button.look;
+                if (look != group.look || !button.rectOn(picture).present) continue;
                 SCOPED_TRACE(testing::Message()
                              << "picture " << int(picture) << " " << button.label);
                 const QFont font = handsetLabelFont(picture, static_cast<int>(row));

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -17,6 +18,7 @@
 
 #include "MainWindowTestFixture.h"
 #include "mainwindow/TrafficPanel.h"
+#include "translations/Translations.h"
 
 namespace nimbrel::test {
 namespace {
@@ -114,7 +116,18 @@ QStringList textProblems(QWidget* window) {
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString(); \
     } while (false)
 
-class TextFitTest : public MainWindowTest {};
+// CTest runs this program in English and, with NIMBREL_TEST_LANGUAGE=de, in
+// German, whose texts are often a third longer.
+class TextFitTest : public MainWindowTest {
+protected:
+    static void SetUpTestSuite() {
+        const QString language = qEnvironmentVariable("NIMBREL_TEST_LANGUAGE");
+        if (language.isEmpty()) return;
+        ASSERT_EQ(installTranslations(*qApp, {language},
+                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)),
+                  language);
+    }
+};
 
 TEST_F(TextFitTest, MainWindowFitsItsTextsInBothConnectCaptionsAndWidestCounts) {
     storeProfiles(2);

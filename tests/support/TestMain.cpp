@@ -11,7 +11,11 @@
 #include "platform/AppPaths.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless unless a test run on a real display server asks for its
+    // platform (scripts/wayland-test.sh).
+    qputenv("QT_QPA_PLATFORM", qgetenv("NIMBREL_TEST_PLATFORM").isEmpty()
+                                   ? QByteArray("offscreen")
+                                   : qgetenv("NIMBREL_TEST_PLATFORM"));
     QTemporaryDir root;
     if (!root.isValid()) return 2;
     const QString home = root.filePath(QStringLiteral("home"));
