@@ -246,6 +246,309 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
     </message>
 </context>
 <context>
+    <name>nimbrel::HandsetButton</name>
+    <message>
+        <location filename="../src/handset/HandsetTable.h" line="+107"/>
+        <source>Power</source>
+        <translation>Ein/Aus</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mute</source>
+        <translation>Stumm</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>6</source>
+        <translation>6</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>7</source>
+        <translation>7</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8</source>
+        <translation>8</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>9</source>
+        <translation>9</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Recall</source>
+        <translation>Letzter Kanal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>TV/Radio</source>
+        <translation>TV/Radio</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Volume +</source>
+        <translation>Lautstärke +</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Volume -</source>
+        <translation>Lautstärke -</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Channel +</source>
+        <translation>Programm +</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Channel -</source>
+        <translation>Programm -</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Up</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Down</source>
+        <translation>Runter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Guide</source>
+        <translation>Programmführer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Archive</source>
+        <translation>Archiv</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Exit</source>
+        <translation>Verlassen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Yellow</source>
+        <translation>Gelb</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Teletext</source>
+        <translation>Videotext</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Audio</source>
+        <translation>Tonspur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Subtitle</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Favourites</source>
+        <translation>Favoriten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sleep</source>
+        <translation>Ausschalttimer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Record</source>
+        <translation>Aufnahme</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Slow</source>
+        <translation>Zeitlupe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>Rewind</source>
+        <translation>Rücklauf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Jump</source>
+        <translation>Springen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Play</source>
+        <translation>Wiedergabe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fast forward</source>
+        <translation>Vorlauf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Previous</source>
+        <translation>Vorheriges</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Bookmark</source>
+        <translation>Lesezeichen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Next</source>
+        <translation>Nächstes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::HandsetPanel</name>
+    <message>
+        <location filename="../src/handset/HandsetPanel.cpp" line="+209"/>
+        <source>Not connected. Ctrl+click sends the key by infrared.</source>
+        <translation>Nicht verbunden. Strg+Klick sendet die Taste per Infrarot.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not connected.</source>
+        <translation>Nicht verbunden.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::RemoteImage</name>
+    <message>
+        <location filename="../src/handset/HandsetAccessible.cpp" line="+80"/>
+        <source>Handset</source>
+        <translation>Fernbedienung</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>The receiver&apos;s handset. Each button sends its key; Ctrl+click sends it by infrared.</source>
+        <translation>Die Fernbedienung des Receivers. Jede Taste sendet ihren Code; Strg+Klick sendet ihn per Infrarot.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::ScreenCanvas</name>
+    <message>
+        <location filename="../src/canvas/ScreenCanvas.cpp" line="+69"/>
+        <source>Picture of the receiver&apos;s screen</source>
+        <translation>Bild des Receiver-Bildschirms</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The receiver&apos;s on-screen display, live. Keys typed here go to the receiver.</source>
+        <translation>Die Bildschirmanzeige des Receivers, live. Hier getippte Tasten gehen an den Receiver.</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::Session</name>
     <message>
         <location filename="../src/session/Session.cpp" line="+15"/>

@@ -113,6 +113,7 @@ TForm1::TForm1(QWidget* parent)
     view_ = new ViewController({this, client, Panel_Image, Image1, decoder_.get(), Panel_DirectMode,
                                 Panel_NetworkXmt, fileMenu_, Menu_File_Backgroundcolor, Edit1,
                                 tmsMenu_, handset_->ScrollBar1, handset_->pictures()});
+    connect(handset_, &HandsetPanel::notice, view_, &ViewController::showNotice);
     // Fixed size, the client area plus the menu bar, until the View menu
     // zooms, fits the window or goes full screen.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -327,10 +328,12 @@ void TForm1::wireSession() {
         Button_Connect->setText(tr("Disconnect"));
         Button_Connect->setEnabled(true);
         reconnect_.sessionUp();
+        showHandsetState();
     });
     connect(&s, &Session::sessionClosed, this, [this] {
         Button_Connect->setText(tr("Connect"));
         Button_Connect->setEnabled(true);
+        showHandsetState();
         sessionEnded();
     });
     connect(decoder_.get(), &OsdDecoder::painted, this, [this] { reconnect_.pictureArrived(); });
@@ -492,6 +495,13 @@ void TForm1::ComboBox_ProfileChange() {
     const int chosen = ComboBox_Profile->currentIndex();
     if (chosen != CurrentProfile) stopReconnecting(QStringLiteral("another profile was chosen"));
     CurrentProfile = chosen;
+    showHandsetState();
+}
+
+void TForm1::showHandsetState() {
+    const bool transmitter = CurrentProfile >= 0 && CurrentProfile < ProfileCount &&
+                             currentConnectionProfile().CorvixInUse;
+    handset_->setConnectionState(session_->Connected(), transmitter);
 }
 
 void TForm1::Button_ConnectClick() {

@@ -131,6 +131,8 @@ private:
     void describeControls();
     void wireSession();
     void showTraffic();
+    // Tells the handset whether its keys can reach the receiver now.
+    void showHandsetState();
     void applyHideOsdSetting(bool hide);
     bool handleKey(QEvent* event);
     void sessionEnded();

@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
     // store has to say about the files goes with the log to standard error.
     if (options.listProfiles) nimbrel::LogToStandardError();
     for (const QString& line : where) nimbrel::WriteLog(line);
-    nimbrel::WriteLog(QStringLiteral("Platform %1, language %2")
-                          .arg(QGuiApplication::platformName(), language));
+    nimbrel::WriteLog(
+        QStringLiteral("Platform %1, language %2").arg(QGuiApplication::platformName(), language));
 
     // Before any window: a script must get its answer without one, and
     // without profiles it cannot ask for one.
