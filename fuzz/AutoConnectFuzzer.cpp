@@ -36,16 +36,15 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <cstdio>
 #include <deque>
 #include <memory>
 
+#include "FuzzEventLoop.h"
 #include "FuzzInput.h"
 #include "autoconnect/AutoConnector.h"
 #include "autoconnect/CorvixProtocol.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
-#include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 
 using namespace nimbrel;
@@ -97,7 +96,7 @@ const Move* findMove(State from, State to, Ending ending) {
 }
 
 // The transmitter and the service, on loopback for the whole run of the
-// fuzzer; a fresh auto-connector for every input.
+// fuzzer, with one auto-connector.
 class Harness {
 public:
     Harness() {
@@ -116,6 +115,25 @@ public:
             }
         });
         QObject::connect(&transmitter, &QUdpSocket::readyRead, [this] { readRequests(); });
+
+        connector = std::make_unique<AutoConnector>();
+        QObject::connect(
+            connector.get(), &AutoConnector::failureMessage, [this](const QString& text) {
+                check(finishedCount == 0 && messages == 0, "one message, before the run ends");
+                ++messages;
+                lastMessage = text;
+            });
+        QObject::connect(connector.get(), &AutoConnector::finished, [this](bool ok) {
+            check(++finishedCount == 1, "a run ends once");
+            check(ok == (messages == 0), "a failure, and only a failure, shows a message");
+            succeeded = ok;
+        });
+        // Every datagram the socket hands out passes here on its way to the
+        // reply handler.
+        replyHandler = connector->WSocket_XMT->OnDataAvailable;
+        connector->WSocket_XMT->OnDataAvailable = [this](TWSocket* s, quint16 e) {
+            onDatagram(s, e);
+        };
     }
 
     void run(ByteReader& in);
@@ -210,21 +228,13 @@ void Harness::run(ByteReader& in) {
     inFlight.clear();
     clientPort = 0;
     readProfile(in);
-    connector = std::make_unique<AutoConnector>();
-    QObject::connect(connector.get(), &AutoConnector::failureMessage, [this](const QString& text) {
-        check(finishedCount == 0 && messages == 0, "one message, before the run ends");
-        ++messages;
-        lastMessage = text;
-    });
-    QObject::connect(connector.get(), &AutoConnector::finished, [this](bool ok) {
-        check(++finishedCount == 1, "a run ends once");
-        check(ok == (messages == 0), "a failure, and only a failure, shows a message");
-        succeeded = ok;
-    });
-    // Every datagram the socket hands out passes here on its way to the
-    // reply handler.
-    replyHandler = connector->WSocket_XMT->OnDataAvailable;
-    connector->WSocket_XMT->OnDataAvailable = [this](TWSocket* s, quint16 e) { onDatagram(s, e); };
+    // One auto-connector for the whole run, as the window keeps one: what
+    // lives across its shows starts each input as at the window's creation,
+    // so an input runs the same whatever ran before it.
+    connector->SequenceCounter = 0;
+    connector->ExpectedSequence = 0;
+    connector->ToppyOn = false;
+    connector->LastShownSeconds = 0;
     show();
 
     for (int n = 0; n < kMaxOperations && !in.atEnd(); ++n) {
@@ -257,19 +267,18 @@ void Harness::run(ByteReader& in) {
     check(powerOnKeys <= std::max(profile.BootRetries, 0), "no more power-on keys than retries");
 
     connector->FormClose();
-    connector.reset();
     deliver();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void Harness::deliver() {
-    // A datagram is read at one turn, a second one at the next.
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    // One turn of the loop: a datagram or a connection on its way arrives.
+    // Each side sends at most one thing between two turns.
+    QCoreApplication::processEvents();
 }
 
 void Harness::step(quint8 time) {
     Clock::advance(time * 20u);
-    deliver();
     const State from = connector->ConnectState;
     const bool wasRunning = connector->isRunning();
     const int finishedBefore = finishedCount;
@@ -421,9 +430,7 @@ Harness* harness = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);
-    // The log's lines cost a write each; nobody reads them here.
-    setLogStream(std::fopen("/dev/null", "w"));
+    fuzz::startEventLoop(argc, argv);
     harness = new Harness;
     return 0;
 }

@@ -42,16 +42,15 @@
 #include <QTcpSocket>
 #include <QtEndian>
 
-#include <cstdio>
 #include <vector>
 
+#include "FuzzEventLoop.h"
 #include "FuzzInput.h"
 #include "platform/Clock.h"
-#include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
-#include "session/BlockSink.h"
 #include "session/Session.h"
-#include "socket/RecordLength.h"
+#include "wire/BlockSink.h"
+#include "wire/RecordLength.h"
 
 using namespace nimbrel;
 using fuzz::ByteReader;
@@ -473,9 +472,7 @@ Harness* harness = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);
-    // The log's lines cost a write each; nobody reads them here.
-    setLogStream(std::fopen("/dev/null", "w"));
+    fuzz::startEventLoop(argc, argv);
     harness = new Harness;
     return 0;
 }

@@ -25,8 +25,10 @@ await_line() {
     fail "no '$pattern' in $file"
 }
 
-# A home, settings and data folder of their own under $tmp.
+# A home, settings and data folder of their own under $tmp; English texts,
+# which the checks look for, whatever the machine's locale.
 use_temporary_home() {
+    export LANGUAGE=en
     export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data
     mkdir -p "$HOME" "$XDG_CONFIG_HOME/Kestrow" "$XDG_DATA_HOME"
 }

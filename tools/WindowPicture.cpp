@@ -14,6 +14,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "DarkPalette.h"
 #include "autoconnect/NimbrelUnit2.h"
 #include "mainwindow/NimbrelUnit1.h"
 #include "osd/OsdDecoder.h"
@@ -24,25 +25,6 @@
 #include "session/Session.h"
 #include "sim/Simulator.h"
 #include "translations/Translations.h"
-
-namespace {
-
-QPalette darkPalette() {
-    QPalette p;
-    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xee, 0xee, 0xee);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::Highlight, QColor(0x3d, 0x6e, 0xa8));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    return p;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -61,7 +43,7 @@ int main(int argc, char** argv) {
         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (dark) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(darkPalette());
+        QApplication::setPalette(nimbrel::test::darkPalette());
     }
 
     QTemporaryDir home;

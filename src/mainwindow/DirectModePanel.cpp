@@ -27,7 +27,7 @@ constexpr std::array<Look, 2> kLooks{{
 
 }  // namespace
 
-DirectModePanel::DirectModePanel(QWidget* parent) : QLabel(QStringLiteral("Direct"), parent) {
+DirectModePanel::DirectModePanel(QWidget* parent) : QLabel(tr("Direct"), parent) {
     setObjectName(QStringLiteral("Panel_DirectMode"));
     setAlignment(Qt::AlignCenter);
     setFrameShape(QFrame::Panel);

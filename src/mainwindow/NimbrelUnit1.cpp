@@ -150,7 +150,7 @@ void TForm1::setForms(TForm2* form2, TForm3* form3) {
 }
 
 void TForm1::createControls(QWidget* client) {
-    Label_IP = new QLabel(QStringLiteral("Profile"), client);
+    Label_IP = new QLabel(tr("&Profile"), client);
     Label_IP->setObjectName(QStringLiteral("Label_IP"));
     Label_IP->setGeometry(8, 8, 37, 15);
 
@@ -161,13 +161,13 @@ void TForm1::createControls(QWidget* client) {
     connect(ComboBox_Profile, &QComboBox::activated, this,
             [this](int) { guarded(this, [this] { ComboBox_ProfileChange(); }); });
 
-    Button_Connect = new QPushButton(QStringLiteral("Connect"), client);
+    Button_Connect = new QPushButton(tr("Connect"), client);
     Button_Connect->setObjectName(QStringLiteral("Button_Connect"));
     Button_Connect->setGeometry(171, 8, 75, 21);
     connect(Button_Connect, &QPushButton::clicked, this,
             [this] { guarded(this, [this] { Button_ConnectClick(); }); });
 
-    CheckBox_HideOsd = new QCheckBox(QStringLiteral("Hide OSD on Toppy"), client);
+    CheckBox_HideOsd = new QCheckBox(tr("Hide OSD on Toppy"), client);
     CheckBox_HideOsd->setObjectName(QStringLiteral("CheckBox_HideOsd"));
     CheckBox_HideOsd->setGeometry(260, 8, 153, 24);
     connect(CheckBox_HideOsd, &QCheckBox::clicked, this,
@@ -209,7 +209,7 @@ void TForm1::createControls(QWidget* client) {
 // for the captions shown later too: "Disconnect", and the traffic counts at
 // their widest.
 void TForm1::fitControlTexts(QWidget* client) {
-    std::vector<LaterText> later{{Button_Connect, QStringLiteral("Disconnect")}};
+    std::vector<LaterText> later{{Button_Connect, tr("Disconnect")}};
     for (TrafficPanel* panel : {Panel_NetworkXmt, Panel_NetworkRcv}) {
         const QString prefix = panel->text().section(u'=', 0, 0) + u'=';
         for (const char* count : {"1023 bytes", "1023.99 KB", "1023.99 MB", "1023.99 GB"})
@@ -227,19 +227,17 @@ void TForm1::fitControlTexts(QWidget* client) {
 // says (a label's text through its buddy, or its own), and Tab walks the
 // window from left to right, the picture and the handset last.
 void TForm1::describeControls() {
-    Label_IP->setText(QStringLiteral("&Profile"));
     Label_IP->setBuddy(ComboBox_Profile);
     Button_Connect->setAccessibleDescription(
-        QStringLiteral("Connects to the receiver of the chosen profile, or ends the connection"));
-    handset_->ComboBox_RemoteSelector->setAccessibleName(QStringLiteral("Handset layout"));
-    handset_->ScrollBar1->setAccessibleName(QStringLiteral("Scroll the handset"));
-    Panel_Image->setAccessibleName(QStringLiteral("Receiver's screen"));
+        tr("Connects to the receiver of the chosen profile, or ends the connection"));
+    handset_->ComboBox_RemoteSelector->setAccessibleName(tr("Handset layout"));
+    handset_->ScrollBar1->setAccessibleName(tr("Scroll the handset"));
+    Panel_Image->setAccessibleName(tr("Receiver's screen"));
     Panel_Image->setAccessibleDescription(
-        QStringLiteral("While it has the keyboard focus, keys go to the receiver through the key "
-                       "map"));
-    Image1->setAccessibleName(QStringLiteral("Picture of the receiver's screen"));
-    Panel_NetworkXmt->setSpokenName(QStringLiteral("Sent"));
-    Panel_NetworkRcv->setSpokenName(QStringLiteral("Received"));
+        tr("While it has the keyboard focus, keys go to the receiver through the key map"));
+    Image1->setAccessibleName(tr("Picture of the receiver's screen"));
+    Panel_NetworkXmt->setSpokenName(tr("Sent"));
+    Panel_NetworkRcv->setSpokenName(tr("Received"));
 
     QWidget* order[] = {ComboBox_Profile,
                         Button_Connect,
@@ -261,14 +259,14 @@ void TForm1::createMenus() {
         return action;
     };
 
-    QMenu* file = fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = fileMenu_ = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("Menu_File"));
-    Menu_File_SaveScreen = file->addAction(QStringLiteral("Save Screenshot..."));
+    Menu_File_SaveScreen = file->addAction(tr("&Save Screenshot..."));
     Menu_File_SaveScreen->setObjectName(QStringLiteral("Menu_File_SaveScreen"));
     connect(Menu_File_SaveScreen, &QAction::triggered, this, [this] {
         guarded(this, [this] { Menu_File_SaveScreenClick(this, decoder_->Image1()); });
     });
-    Menu_File_Backgroundcolor = file->addAction(QStringLiteral("Background color..."));
+    Menu_File_Backgroundcolor = file->addAction(tr("&Background color..."));
     Menu_File_Backgroundcolor->setObjectName(QStringLiteral("Menu_File_Backgroundcolor"));
     connect(Menu_File_Backgroundcolor, &QAction::triggered, this, [this] {
         guarded(this, [this] {
@@ -276,40 +274,37 @@ void TForm1::createMenus() {
         });
     });
     Menu_File_ConnectionProfiles =
-        item(file, QStringLiteral("Connection profiles..."), "Menu_File_ConnectionProfiles",
+        item(file, tr("Connection &profiles..."), "Menu_File_ConnectionProfiles",
              &TForm1::Menu_File_ConnectionProfilesClick);
-    File_Menu_MinimizeToTray =
-        item(file, QStringLiteral("Minimize To Tray"), "File_Menu_MinimizeToTray",
-             &TForm1::File_Menu_MinimizeToTrayClick);
+    File_Menu_MinimizeToTray = item(file, tr("&Minimize To Tray"), "File_Menu_MinimizeToTray",
+                                    &TForm1::File_Menu_MinimizeToTrayClick);
     File_Menu_MinimizeToTray->setCheckable(true);
     File_Menu_ReconnectAutomatically =
-        item(file, QStringLiteral("Reconnect Automatically"), "File_Menu_ReconnectAutomatically",
+        item(file, tr("Re&connect Automatically"), "File_Menu_ReconnectAutomatically",
              &TForm1::File_Menu_ReconnectAutomaticallyClick);
     File_Menu_ReconnectAutomatically->setCheckable(true);
     File_Menu_ReconnectAutomatically->setChecked(reconnectSetting_);
     file->addSeparator()->setObjectName(QStringLiteral("Menu_File_Sep1"));
-    Menu_File_Exit =
-        item(file, QStringLiteral("E&xit"), "Menu_File_Exit", &TForm1::Menu_File_ExitClick);
+    Menu_File_Exit = item(file, tr("E&xit"), "Menu_File_Exit", &TForm1::Menu_File_ExitClick);
 
-    Edit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
+    Edit1 = menuBar()->addMenu(tr("&Edit"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Menu_Edit_PasteNumbers = item(Edit1, QStringLiteral("&Paste numbers (^V)"),
-                                  "Menu_Edit_PasteNumbers", &TForm1::Menu_Edit_PasteNumbersClick);
+    Menu_Edit_PasteNumbers = item(Edit1, tr("&Paste numbers (^V)"), "Menu_Edit_PasteNumbers",
+                                  &TForm1::Menu_Edit_PasteNumbersClick);
     // Ctrl+V pastes numbers too, as the caption promises. A shortcut of the
     // window rather than of the action keeps the caption exactly as it is.
     auto* paste = new QShortcut(QKeySequence::Paste, this);
     connect(paste, &QShortcut::activated, this,
             [this] { guarded(this, [this] { Menu_Edit_PasteNumbersClick(); }); });
 
-    QMenu* tms = tmsMenu_ = menuBar()->addMenu(QStringLiteral("&TMS"));
+    QMenu* tms = tmsMenu_ = menuBar()->addMenu(tr("&TMS"));
     tms->setObjectName(QStringLiteral("Menu_TMS"));
-    Menu_TMS_CaptureFrame = item(tms, QStringLiteral("&Capture frame"), "Menu_TMS_CaptureFrame",
+    Menu_TMS_CaptureFrame = item(tms, tr("&Capture frame"), "Menu_TMS_CaptureFrame",
                                  &TForm1::Menu_TMS_CaptureFrameClick);
-    Menu_TMS_ClearFrame = item(tms, QStringLiteral("Clear frame"), "Menu_TMS_ClearFrame",
-                               &TForm1::Menu_TMS_ClearFrameClick);
+    Menu_TMS_ClearFrame =
+        item(tms, tr("C&lear frame"), "Menu_TMS_ClearFrame", &TForm1::Menu_TMS_ClearFrameClick);
     tms->addSeparator()->setObjectName(QStringLiteral("Menu_TMS_Sep1"));
-    Menu_TMS_Reboot =
-        item(tms, QStringLiteral("&Reboot"), "Menu_TMS_Reboot", &TForm1::Menu_TMS_RebootClick);
+    Menu_TMS_Reboot = item(tms, tr("&Reboot"), "Menu_TMS_Reboot", &TForm1::Menu_TMS_RebootClick);
 }
 
 void TForm1::wireSession() {
@@ -317,10 +312,11 @@ void TForm1::wireSession() {
     s.setBlockSink(decoder_.get());
     s.hideOsdChecked = [this] { return CheckBox_HideOsd->isChecked(); };
     s.askPowerOff = [this] {
-        const QString text = QStringLiteral(
-            "Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt "
-            "wird,\r\nkann der Topf nicht mehr ferngesteuert werden. Trotzdem "
-            "Abschaltbefehl senden?");
+        //: The receiver asks before it is switched off during a recording.
+        const QString text =
+            tr("Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt "
+               "wird,\r\nkann der Topf nicht mehr ferngesteuert werden. Trotzdem "
+               "Abschaltbefehl senden?");
         const bool yes =
             Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text,
                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -329,13 +325,13 @@ void TForm1::wireSession() {
         return yes;
     };
     connect(&s, &Session::sessionConnected, this, [this] {
-        Button_Connect->setText(QStringLiteral("Disconnect"));
+        Button_Connect->setText(tr("Disconnect"));
         Button_Connect->setEnabled(true);
         reconnect_.sessionUp();
         showHandsetState();
     });
     connect(&s, &Session::sessionClosed, this, [this] {
-        Button_Connect->setText(QStringLiteral("Connect"));
+        Button_Connect->setText(tr("Connect"));
         Button_Connect->setEnabled(true);
         showHandsetState();
         sessionEnded();
@@ -369,7 +365,7 @@ void TForm1::FormShow() {
         view_->loadSettings();
         LoadKeymap();
         decoder_->ClearBackground();
-        Image1->ShowStatusText(QStringLiteral("Disconnected"), Session::kRed);
+        Image1->ShowStatusText(tr("Disconnected"), Session::kRed);
         session_->setDirectMode(false);
     });
     // Whatever stopped the steps above: with "Minimize To Tray" on, the tray
@@ -401,9 +397,9 @@ void TForm1::LoadSettings() {
     LoadConnectionProfiles();
     if (ProfileCount == 0) {
         Dialogs::instance().message(this, QStringLiteral("Nimbrel"),
-                                    QStringLiteral("At least one connection profile is necessary."
-                                                   "\r\nPlease restart Nimbrel and define a "
-                                                   "profile."),
+                                    tr("At least one connection profile is necessary."
+                                       "\r\nPlease restart Nimbrel and define a "
+                                       "profile."),
                                     QMessageBox::Ok);
         exitRequest_ = 1;
         return;
@@ -449,7 +445,32 @@ void TForm1::SaveSettings() {
         key.WriteInteger(kReconnectAutomatically, reconnectSetting_ ? 1 : 0);
         key.Close();
     }
+    const qint32 current = CurrentProfile;
     SaveConnectionProfiles();
+    showProfilesFromFile(current);
+}
+
+void TForm1::showProfilesFromFile(qint32 currentBefore) {
+    // The save took profiles that another copy of the program, or a person,
+    // put into the profiles file, and the current one may have moved: the
+    // list must show the table, or picking an entry would pick another
+    // receiver than its name says.
+    bool same = ComboBox_Profile->count() == ProfileCount;
+    for (int i = 0; same && i < ProfileCount; ++i) {
+        same = ComboBox_Profile->itemText(i) == ConnectionProfiles[static_cast<size_t>(i)].Name;
+    }
+    if (!same) {
+        ComboBox_Profile->clear();
+        for (int i = 0; i < ProfileCount; ++i) {
+            ComboBox_Profile->addItem(ConnectionProfiles[static_cast<size_t>(i)].Name);
+        }
+    }
+    ComboBox_Profile->setCurrentIndex(CurrentProfile);
+    if (CurrentProfile != currentBefore) {
+        SettingsKey key;
+        key.WriteInteger(kCurrentConnectionProfile, CurrentProfile + 1);
+        key.Close();
+    }
 }
 
 void TForm1::LoadKeymap() {
@@ -491,7 +512,7 @@ void TForm1::Button_ConnectClick() {
         reconnect_.cancelWait();
     }
     if (session_->Connected()) {
-        stopReconnecting(QStringLiteral("Disconnect"));
+        stopReconnecting(tr("Disconnect"));
         session_->CommClose();
         decoder_->ClearBackground();
         return;
@@ -505,8 +526,8 @@ void TForm1::Button_ConnectClick() {
         session_->endAttempt();
         throw;
     }
-    Image1->ShowStatusText(
-        QStringLiteral("Trying to connect to '%1'").arg(ComboBox_Profile->currentText()), kBlack);
+    Image1->ShowStatusText(tr("Trying to connect to '%1'").arg(ComboBox_Profile->currentText()),
+                           kBlack);
     const int result = Form2_ ? Dialogs::instance().execModal(*Form2_) : mrAbort;
     if (closed_) return;
     if (result == mrOK) {
@@ -567,7 +588,7 @@ void TForm1::reconnectTick() {
     const quint32 left = reconnect_.secondsLeft(now);
     if (left == countdownShown_) return;
     countdownShown_ = left;
-    Image1->ShowStatusText(QStringLiteral("Reconnecting in %1 s").arg(left), kBlack);
+    Image1->ShowStatusText(tr("Reconnecting in %1 s").arg(left), kBlack);
 }
 
 // The user's power key switches the receiver off: the end of the session
@@ -583,8 +604,7 @@ void TForm1::stopReconnecting(const QString& why) {
     const bool wasWaiting = reconnect_.waiting();
     reconnect_.stop();
     WriteLog(QStringLiteral("Reconnect: stopped (%1)").arg(why));
-    if (wasWaiting && !closed_)
-        Image1->ShowStatusText(QStringLiteral("Disconnected"), Session::kRed);
+    if (wasWaiting && !closed_) Image1->ShowStatusText(tr("Disconnected"), Session::kRed);
 }
 
 void TForm1::setReconnectAllowed(bool allowed) {

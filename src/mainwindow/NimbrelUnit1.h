@@ -122,6 +122,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // After a save of the profiles: the drop-down list shows the table again
+    // and the stored current profile follows it.
+    void showProfilesFromFile(qint32 currentBefore);
     void createControls(QWidget* client);
     void createMenus();
     void fitControlTexts(QWidget* client);

@@ -15,6 +15,7 @@
 #include "mainwindow/ScriptRun.h"
 #include "platform/AppPaths.h"
 #include "platform/Errors.h"
+#include "platform/TerminationSignals.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
+    // The log explains a crash: its last lines are written before the end.
+    nimbrel::WriteLogOnCrash();
+    nimbrel::TerminationSignals termination;
     // Before the first text is made: --help speaks the user's language too.
     const QString language = nimbrel::installTranslations(
         app,
@@ -125,6 +129,15 @@ int main(int argc, char** argv) {
     auto* Form2 = new nimbrel::TForm2(&Form1);
     auto* Form3 = new nimbrel::TForm3(&Form1);
     Form1.setForms(Form2, Form3);
+    // A termination signal ends the program as closing the window does: the
+    // session is closed, the log written, and the status is the one shells
+    // expect of a program ended by that signal.
+    QObject::connect(&termination, &nimbrel::TerminationSignals::received, &Form1,
+                     [&Form1](int signal) {
+                         nimbrel::WriteLog(QStringLiteral("Ending on signal %1").arg(signal));
+                         Form1.FormClose();
+                         QCoreApplication::exit(nimbrel::TerminationSignals::exitCode(signal));
+                     });
 
     // The first showing loads the settings; with no connection profile at all
     // it asks for the program to end before the event loop starts. A script's
@@ -134,6 +147,10 @@ int main(int argc, char** argv) {
     else
         Form1.show();
     if (const auto code = Form1.exitRequest()) return *code;
+    // Ended inside the first showing's own loop (the first-run profiles
+    // window): the main loop must not start after it.
+    if (const int signal = termination.receivedSignal())
+        return nimbrel::TerminationSignals::exitCode(signal);
     if (chosenProfile) {
         Form1.ComboBox_Profile->setCurrentIndex(*chosenProfile);
         Form1.ComboBox_ProfileChange();

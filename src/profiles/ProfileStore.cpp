@@ -1,5 +1,6 @@
 #include "profiles/ProfileStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -161,7 +162,8 @@ public:
     void writeText(const QString& k, const QString& value) {
         if (!PlainIni::canHold(value)) {
             throw FileError(
-                QStringLiteral("%1: [%2] %3 holds a line break, which the file cannot hold")
+                QCoreApplication::translate(
+                    "Errors", "%1: [%2] %3 holds a line break, which the file cannot hold")
                     .arg(path_, section_, k));
         }
         ini_.setValue(section_, k, value);
@@ -236,13 +238,15 @@ PlainIni readIni(const QString& path) {
     QFile file(path);
     if (!file.exists()) return {};
     if (!file.open(QIODevice::ReadOnly)) {
-        throw FileError(QStringLiteral("Cannot read the file \"%1\"").arg(path));
+        throw FileError(
+            QCoreApplication::translate("Errors", "Cannot read the file \"%1\"").arg(path));
     }
     return PlainIni::fromBytes(file.readAll());
 }
 
 FileError cannotWrite(const QString& path) {
-    return FileError(QStringLiteral("Cannot write the file \"%1\"").arg(path));
+    return FileError(
+        QCoreApplication::translate("Errors", "Cannot write the file \"%1\"").arg(path));
 }
 
 void writeIni(const QString& path, const PlainIni& ini) {
@@ -298,8 +302,8 @@ void writeToIni(const QString& path, PlainIni& ini, int index, const P& profile)
     writeFields(sink, profile);
 }
 
-// Two copies of the program, and a copy and a save in another program that
-// takes the same lock, take turns at changing the file.
+// The saves of two running copies of the program take turns: each holds the
+// lock from its fresh read of the file to the rename of the new one.
 class FileTurn {
 public:
     explicit FileTurn(const QString& path) : lock_(writeTarget(path) + QStringLiteral(".lock")) {
@@ -307,9 +311,11 @@ public:
         lock_.setStaleLockTime(ProfilesIniStore::StaleLockMs);
         if (lock_.tryLock(ProfilesIniStore::LockWaitMs)) return;
         if (lock_.error() == QLockFile::LockFailedError) {
-            throw FileError(QStringLiteral("Cannot write the file \"%1\": another copy of the "
-                                           "program is saving it")
-                                .arg(path));
+            throw FileError(
+                QCoreApplication::translate("Errors",
+                                            "Cannot write the file \"%1\": another copy of "
+                                            "the program is saving it")
+                    .arg(path));
         }
         throw cannotWrite(path);
     }
@@ -454,22 +460,45 @@ ProfilesIniStore::Saved ProfilesIniStore::saveList(const std::vector<P>& list, i
     if (saved.list.empty()) saved.list = list;
     saved.merged = saved.list != list;
     if (!saved.merged) saved.current = current;
-    saved.current =
-        std::clamp(saved.current, 0, std::max(0, static_cast<int>(saved.list.size()) - 1));
+    // The current profile stays the one the user picked where the file still
+    // holds it, wherever it went.
+    const auto at = [&saved](int i) -> const P& { return saved.list[static_cast<size_t>(i)]; };
+    const int count = static_cast<int>(saved.list.size());
+    if (saved.merged && current >= 0 && current < static_cast<int>(list.size()) &&
+        !(saved.current < count && at(saved.current) == list[static_cast<size_t>(current)])) {
+        const auto found =
+            std::find(saved.list.begin(), saved.list.end(), list[static_cast<size_t>(current)]);
+        if (found != saved.list.end()) {
+            saved.current = static_cast<int>(found - saved.list.begin());
+        }
+    }
+    saved.current = std::clamp(saved.current, 0, std::max(0, count - 1));
     return saved;
 }
 
 void ProfilesIniStore::saveOne(int index, const P& profile) {
     const FileTurn turn(path_);
     PlainIni ini = readIni(path_);
-    if (base_) {
-        P disk;
+    const QString section = ProfileSectionName(index);
+    P disk;
+    if (base_ && readFromIni(path_, ini, index, disk, true)) {
         const auto base = base_->find(index);
-        if (readFromIni(path_, ini, index, disk, true) && base != base_->end() &&
-            !(disk == base->second) && !(disk == profile)) {
+        if (base == base_->end() || disk.Name != base->second.Name) {
+            // The number holds a profile this copy never had there (added,
+            // or moved down by a deletion, elsewhere). The profiles window
+            // goes on using this number for the profile it saves, so that
+            // one is written here and the other moves after the last one.
+            int free = 0;
+            while (ini.hasSection(ProfileSectionName(free))) ++free;
+            WriteLog(QStringLiteral("%1: [%2] now holds \"%3\" from another program, which is "
+                                    "kept as [%4]")
+                         .arg(path_, section, disk.Name, ProfileSectionName(free)));
+            writeToIni(path_, ini, free, disk);
+            (*base_)[free] = disk;
+        } else if (!(disk == base->second) && !(disk == profile)) {
             WriteLog(QStringLiteral("%1: [%2] was also changed by another program; the changes "
                                     "made here replace it")
-                         .arg(path_, ProfileSectionName(index)));
+                         .arg(path_, section));
         }
     }
     writeToIni(path_, ini, index, profile);
@@ -596,7 +625,8 @@ void DeleteProfilesIni() {
     const QString path = ProfilesIniPath();
     if (!QFileInfo::exists(path)) return;
     if (!QFile::remove(path)) {
-        throw FileError(QStringLiteral("Cannot delete the file \"%1\"").arg(path));
+        throw FileError(
+            QCoreApplication::translate("Errors", "Cannot delete the file \"%1\"").arg(path));
     }
     iniStore().forget();
 }

@@ -51,15 +51,18 @@ public:
 
     struct Saved {
         std::vector<tConnectionProfile> list;  // the list as the file holds it now
-        int current = 0;                       // where the entry `current` went
-        bool merged = false;                   // `list` differs from the one saved
+        int current = 0;      // where the profile `current` went (found by value when it moved)
+        bool merged = false;  // `list` differs from the one saved
     };
     // Saves the list merged as described above. `current` is an index into
     // `list`. When the file's list no longer reads as `list`, the result
     // holds what it reads as; a file whose list would read as empty leaves
     // the result as `list`, so a running program always keeps a profile.
     Saved saveList(const std::vector<tConnectionProfile>& list, int current);
-    // The user changed this one profile: it replaces its section.
+    // The user changed this one profile: it replaces its section. The
+    // profiles window goes on showing it at `index`, so a different profile
+    // that another copy put at that number meanwhile is moved after the last
+    // one rather than overwritten.
     void saveOne(int index, const tConnectionProfile& profile);
     void remove(int index);
     // Numbers 1 to n get the list whatever the file holds (export).

@@ -1,5 +1,6 @@
 #include "socket/WSocket.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QPointer>
 #include <QStringList>
@@ -129,7 +130,9 @@ QString TWSocket::Port() const {
 void TWSocket::setPort(const QString& port) {
     bool ok = false;
     const qint32 value = port.toInt(&ok, 10);
-    if (!ok) throw ConversionError(QStringLiteral("\"%1\" is an invalid integer").arg(port));
+    if (!ok)
+        throw ConversionError(
+            QCoreApplication::translate("Errors", "\"%1\" is an invalid integer").arg(port));
     d->port = value;
     d->identStale = true;
 }

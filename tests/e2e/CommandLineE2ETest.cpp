@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <csignal>
 #include <memory>
 
 #include "TestSupport.h"
@@ -308,6 +309,39 @@ TEST_F(CommandLine, AnErrorStandsAfterTheLogWrittenBeforeIt) {
     ASSERT_GE(ended, 0) << result.out.toStdString();
     ASSERT_GE(error, 0) << result.out.toStdString();
     EXPECT_LT(ended, error) << result.out.toStdString();
+}
+
+// A session ended by a termination signal ends as a closed window does: the
+// receiver sees the connection end, the log has every line up to the last,
+// and the status is the one shells expect.
+TEST_F(CommandLine, ATerminationSignalClosesTheSessionAndKeepsTheLog) {
+    storeProfiles({{QStringLiteral("Simulator"), 0}});
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), env_.settingsDir());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), env_.path(QStringLiteral("data")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(env_.path(QStringLiteral("nimbrel")), {QStringLiteral("--connect")});
+        ASSERT_TRUE(waitUntil([&] { return simulator_->receiver().loggedInCount() == 1; }, 30000));
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + signal);
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("WSocket_NimbrelSessionConnected\n")));
+        // The window's close, as from the menu, after the last picture's lines.
+        const qsizetype ending = out.indexOf(QStringLiteral("Ending on signal %1\n").arg(signal));
+        ASSERT_GE(ending, 0) << out.right(1500).toStdString();
+        EXPECT_GE(out.indexOf(QStringLiteral("close tcp1 127.0.0.1:%1\n")
+                                  .arg(simulator_->receiver().servicePort()),
+                              ending),
+                  0)
+            << out.mid(ending).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return simulator_->receiver().clientCount() == 0; }));
+    }
 }
 
 TEST_F(CommandLine, WithoutAnyProfileAScriptEndsWithOne) {

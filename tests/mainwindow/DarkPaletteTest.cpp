@@ -8,6 +8,7 @@
 #include <QStyleFactory>
 #include <QTreeWidget>
 
+#include "DarkPalette.h"
 #include "MainWindowTestFixture.h"
 #include "canvas/ScreenCanvas.h"
 #include "mainwindow/TrafficPanel.h"
@@ -15,23 +16,6 @@
 
 namespace nimbrel::test {
 namespace {
-
-QPalette darkPalette() {
-    QPalette p;
-    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xee, 0xee, 0xee);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::ToolTipBase, base);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::Highlight, QColor(0x3d, 0x6e, 0xa8));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    return p;
-}
 
 // The lightest and the darkest pixel of an image, as HSL lightness.
 std::pair<int, int> lightnessRange(const QImage& image) {

@@ -137,7 +137,7 @@ TEST_F(TextFitTest, MainWindowFitsItsTextsInBothConnectCaptionsAndWidestCounts) 
     EXPECT_NO_PROBLEMS(form1.get());
 
     // The captions the window shows later, at their widest.
-    form1->Button_Connect->setText(QStringLiteral("Disconnect"));
+    form1->Button_Connect->setText(QCoreApplication::translate("nimbrel::TForm1", "Disconnect"));
     form1->Panel_NetworkXmt->showCount(QStringLiteral("Xmt=1023.99 MB"), QColor());
     form1->Panel_NetworkRcv->showCount(QStringLiteral("Rcv=1023.99 MB"), QColor());
     EXPECT_NO_PROBLEMS(form1.get());
@@ -190,9 +190,14 @@ TEST_F(TextFitTest, AutoConnectorShowsItsLongestRowWhole) {
     // profile holds, with the cross in front.
     QTreeWidget* list = form.ListView1;
     ASSERT_EQ(list->topLevelItemCount(), 3);
-    const QString longest[] = {QStringLiteral("  Waiting for Corvix"),
-                               QStringLiteral("  Waiting for Toppy (2147483647\")"),
-                               QStringLiteral("  Waiting for Nimbrel (2147483647\")")};
+    const auto rowText = [](const char* text) {
+        const QString shown = QCoreApplication::translate("nimbrel::AutoConnector", text);
+        return shown.contains(QLatin1String("%1")) ? shown.arg(QStringLiteral("2147483647"))
+                                                   : shown;
+    };
+    const QString longest[] = {rowText("  Waiting for Corvix"),
+                               rowText("  Waiting for Toppy (%1\")"),
+                               rowText("  Waiting for Nimbrel (%1\")")};
     for (int row = 0; row < 3; ++row) {
         QTreeWidgetItem* item = list->topLevelItem(row);
         item->setText(0, longest[row]);

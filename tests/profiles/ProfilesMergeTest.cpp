@@ -40,6 +40,24 @@ public:
     }
 
     List inFile() const { return ProfilesIniStore(iniPath()).peekList(MaxProfiles); }
+
+    // Two copies of the program that both read a fresh file of [a, b, c].
+    struct TwoCopies {
+        explicit TwoCopies(const ProfilesMergeTest& test)
+            : elsewhere(fresh(test.iniPath())), here(test.iniPath()) {
+            theirs = elsewhere.loadList(MaxProfiles);
+            mine = here.loadList(MaxProfiles);
+        }
+        static QString fresh(const QString& path) {
+            QFile::remove(path);
+            ProfilesIniStore(path).overwrite({named("a"), named("b"), named("c")});
+            return path;
+        }
+        ProfilesIniStore elsewhere;
+        ProfilesIniStore here;
+        List theirs;
+        List mine;
+    };
 };
 
 // Copy "elsewhere" and copy "here" both read [a, b, c]; elsewhere changes the
@@ -121,14 +139,10 @@ TEST_F(ProfilesMergeTest, ASaveKeepsWhatChangedElsewhere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(iniPath());
-        ProfilesIniStore(iniPath()).overwrite({named("a"), named("b"), named("c")});
-        ProfilesIniStore elsewhere(iniPath());
-        ProfilesIniStore here(iniPath());
-        List theirs = elsewhere.loadList(MaxProfiles);
-        List mine = here.loadList(MaxProfiles);
-
-        c.elsewhere(*this, elsewhere, theirs);
+        TwoCopies copies(*this);
+        ProfilesIniStore& here = copies.here;
+        List mine = copies.mine;
+        c.elsewhere(*this, copies.elsewhere, copies.theirs);
         c.here(mine);
         LogCapture log;
         const ProfilesIniStore::Saved saved = here.saveList(mine, 0);
@@ -146,6 +160,87 @@ TEST_F(ProfilesMergeTest, ASaveKeepsWhatChangedElsewhere) {
         EXPECT_EQ(inFile(), saved.list);
         EXPECT_EQ(log.lines(), QStringList());
     }
+}
+
+// "Save changes" in the profiles window writes one profile under the number
+// the window shows it at; a profile that another copy put there meanwhile
+// moves after the last one instead of being overwritten.
+TEST_F(ProfilesMergeTest, SaveChangesKeepsWhatAnotherCopyPutAtItsNumber) {
+    struct Case {
+        const char* what;
+        std::function<void(ProfilesIniStore&, List&)> elsewhere;
+        int index;
+        std::function<tConnectionProfile(const List&)> here;
+        QStringList expected;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"both copies add a profile",
+         [](ProfilesIniStore& store, List&) { store.saveOne(3, named("fromA")); },
+         3,
+         [](const List&) { return named("fromB"); },
+         {"a", "b", "c", "fromB", "fromA"},
+         "[ConnectionProfile_04] now holds \"fromA\" from another program, which is kept as "
+         "[ConnectionProfile_05]"},
+        {"the profile was deleted elsewhere and edited here",
+         [](ProfilesIniStore& store, List& list) {
+             store.saveOne(1, list[2]);
+             store.remove(2);
+         },
+         1,
+         [](const List& list) {
+             tConnectionProfile p = list[1];
+             p.Name = QStringLiteral("b2");
+             return p;
+         },
+         {"a", "b2", "c"},
+         "now holds \"c\""},
+        {"the same profile changed on both sides",
+         [](ProfilesIniStore& store, List& list) {
+             tConnectionProfile p = list[1];
+             p.ToppyPort = 1111;
+             store.saveOne(1, p);
+         },
+         1,
+         [](const List& list) {
+             tConnectionProfile p = list[1];
+             p.ToppyIP = QStringLiteral("10.1.1.1");
+             return p;
+         },
+         {"a", "b", "c"},
+         "the changes made here replace it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoCopies copies(*this);
+        c.elsewhere(copies.elsewhere, copies.theirs);
+        const tConnectionProfile saved = c.here(copies.mine);
+        LogCapture log;
+        copies.here.saveOne(c.index, saved);
+        const List stored = inFile();
+        EXPECT_EQ(names(stored), c.expected);
+        ASSERT_GT(stored.size(), static_cast<size_t>(c.index));
+        EXPECT_EQ(stored[static_cast<size_t>(c.index)], saved);
+        const QString all = log.lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(all.contains(QLatin1String(c.said))) << all.toStdString();
+    }
+}
+
+// A copy whose current profile moved to another number elsewhere keeps it
+// current after its next save takes the file's list.
+TEST_F(ProfilesMergeTest, TheCurrentProfileIsFoundWhereItMoved) {
+    ProfilesIniStore(iniPath()).overwrite({named("a")});
+    ProfilesIniStore copyA(iniPath());
+    ProfilesIniStore copyB(iniPath());
+    copyA.loadList(MaxProfiles);
+    copyB.loadList(MaxProfiles);
+    const List listA = {named("a"), named("fromA")};
+    copyA.saveList(listA, 1);
+    copyB.saveOne(1, named("fromB"));  // moves "fromA" to number 3
+
+    const ProfilesIniStore::Saved saved = copyA.saveList(listA, 1);
+    EXPECT_EQ(names(saved.list), QStringList({"a", "fromB", "fromA"}));
+    EXPECT_EQ(saved.current, 2);
 }
 
 // The table follows the file after a merge, and the current profile stays
