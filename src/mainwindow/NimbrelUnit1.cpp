@@ -235,7 +235,6 @@ void TForm1::describeControls() {
     Panel_Image->setAccessibleName(tr("Receiver's screen"));
     Panel_Image->setAccessibleDescription(
         tr("While it has the keyboard focus, keys go to the receiver through the key map"));
-    Image1->setAccessibleName(tr("Picture of the receiver's screen"));
     Panel_NetworkXmt->setSpokenName(tr("Sent"));
     Panel_NetworkRcv->setSpokenName(tr("Received"));
 
