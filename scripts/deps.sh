@@ -8,6 +8,7 @@ nimbrel_packages=(
     fonts-dejavu-core
     dosfstools fusefat
     desktop-file-utils appstream dpkg-dev file
+    xvfb xauth openbox xdotool x11-utils
 )
 
 ensure_packages() {

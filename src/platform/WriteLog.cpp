@@ -115,6 +115,14 @@ void FlushLog() {
     flush(state());
 }
 
+QString logFileInUse() {
+#ifdef NIMBREL_LOG_TO_FILE
+    return logFilePath();
+#else
+    return {};
+#endif
+}
+
 void InitLog() {
     if constexpr (kLogToFile) {
         QFile file(logFilePath());

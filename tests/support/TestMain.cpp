@@ -11,7 +11,10 @@
 #include "platform/AppPaths.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless always; a test run may give the headless screens' sizes
+    // ("offscreen:configfile=...").
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir root;
     if (!root.isValid()) return 2;
     const QString home = root.filePath(QStringLiteral("home"));
