@@ -14,7 +14,7 @@
 #include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
 #include "platform/WriteLog.h"
-#include "session/RecordReader.h"
+#include "wire/RecordReader.h"
 
 namespace nimbrel {
 namespace {

@@ -23,9 +23,9 @@
 #include "FuzzInput.h"
 #include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
-#include "session/RecordReader.h"
 #include "socket/RecordBuffer.h"
 #include "socket/WSocket.h"
+#include "wire/RecordReader.h"
 
 using namespace nimbrel;
 using fuzz::check;

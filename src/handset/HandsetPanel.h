@@ -28,6 +28,12 @@ class TWSocket;
 //
 // Only a user's choice in the selector runs ComboBox_RemoteSelectorChange; a
 // window that sets the index itself (LoadSettings) calls it afterwards.
+//
+// The window tells the panel whether a session is up and whether the
+// profile uses the transmitter (setConnectionState). While no session is up
+// the buttons look dimmed, and a click that would send over the session
+// says why nothing happens through notice(). In full screen the panel
+// stands on the handset's own colour, with a dark scroll bar.
 class HandsetPanel : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +48,8 @@ public:
     QScrollBar* ScrollBar1;
     RemoteImage* Image_Remote_TMS;
     RemoteImage* Image_Remote_5000;
+    // The box that holds both pictures (they scroll inside it).
+    QWidget* pictures() const { return pictures_; }
 
     // The selector changed: saves the settings, then shows the picture of the
     // selected layout (none for index -1).
@@ -58,16 +66,33 @@ public:
     quint32 HitTestKey(int x, int y) const;
     quint16 HitTestIrCode(int x, int y) const;
 
+    // Whether a session is up, and whether the current profile uses the
+    // transmitter (so that Ctrl+click still reaches the receiver).
+    void setConnectionState(bool sessionUp, bool transmitterInUse);
+    bool sessionUp() const { return sessionUp_; }
+
     // Sends a 9-byte key command to the transmitter when the current profile
     // uses one; opens WSocket_Corvix for the one packet when no session has.
     void SendInfrared(quint16 code);
 
+signals:
+    // A short message for the user, shown by the window without a modal box.
+    void notice(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     int selectorIndex() const;
+    void setFullScreenLook(bool on);
     void showSelectedPicture();
     void mouseDown(ShiftState shift, int x, int y);
     void mouseUp(ShiftState shift, int x, int y);
     QWidget* window_;
+    QWidget* pictures_;
+    bool sessionUp_ = false;
+    bool transmitterInUse_ = false;
+    bool fullScreenLook_ = false;
 };
 
 }  // namespace nimbrel

@@ -16,7 +16,7 @@
 #include "handset/HandsetTable.h"
 #include "keymap/KeyMapKeyboard.h"
 #include "platform/Dialogs.h"
-#include "session/WireProtocol.h"
+#include "wire/WireProtocol.h"
 
 namespace nimbrel {
 

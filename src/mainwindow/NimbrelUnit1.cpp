@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "canvas/Screenshot.h"
 #include "handset/HandsetPanel.h"
 #include "keymap/NumberPaste.h"
+#include "mainwindow/Accessibles.h"
 #include "mainwindow/DirectModePanel.h"
 #include "mainwindow/HelpDialogs.h"
 #include "mainwindow/TrafficPanel.h"
@@ -40,7 +42,7 @@
 #include "profiles/ProfileStore.h"
 #include "profiles/SettingsStore.h"
 #include "session/Session.h"
-#include "session/WireProtocol.h"
+#include "wire/WireProtocol.h"
 
 // Resources of a static library are registered by hand, from outside any
 // namespace.
@@ -91,6 +93,7 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       decoder_(std::make_unique<OsdDecoder>()),
       session_(std::make_unique<Session>()) {
+    installAccessibleFactories();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Nimbrel"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -107,8 +110,12 @@ TForm1::TForm1(QWidget* parent)
     setCentralWidget(client);
     createControls(client);
     createMenus();
+    describeControls();
     fitControlTexts(client);
-    view_ = new ViewController(*this, client);
+    view_ = new ViewController({this, client, Panel_Image, Image1, decoder_.get(), Panel_DirectMode,
+                                Panel_NetworkXmt, fileMenu_, Menu_File_Backgroundcolor, Edit1,
+                                tmsMenu_, handset_->ScrollBar1, handset_->pictures()});
+    connect(handset_, &HandsetPanel::notice, view_, &ViewController::showNotice);
     // Fixed size, the client area plus the menu bar, until the View menu
     // zooms, fits the window or goes full screen.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -148,7 +155,7 @@ void TForm1::setForms(TForm2* form2, TForm3* form3) {
 }
 
 void TForm1::createControls(QWidget* client) {
-    Label_IP = new QLabel(QStringLiteral("Profile"), client);
+    Label_IP = new QLabel(tr("&Profile"), client);
     Label_IP->setObjectName(QStringLiteral("Label_IP"));
     Label_IP->setGeometry(8, 8, 37, 15);
 
@@ -159,13 +166,13 @@ void TForm1::createControls(QWidget* client) {
     connect(ComboBox_Profile, &QComboBox::activated, this,
             [this](int) { guarded(this, [this] { ComboBox_ProfileChange(); }); });
 
-    Button_Connect = new QPushButton(QStringLiteral("Connect"), client);
+    Button_Connect = new QPushButton(tr("Connect"), client);
     Button_Connect->setObjectName(QStringLiteral("Button_Connect"));
     Button_Connect->setGeometry(171, 8, 75, 21);
     connect(Button_Connect, &QPushButton::clicked, this,
             [this] { guarded(this, [this] { Button_ConnectClick(); }); });
 
-    CheckBox_HideOsd = new QCheckBox(QStringLiteral("Hide OSD on Toppy"), client);
+    CheckBox_HideOsd = new QCheckBox(tr("Hide OSD on Toppy"), client);
     CheckBox_HideOsd->setObjectName(QStringLiteral("CheckBox_HideOsd"));
     CheckBox_HideOsd->setGeometry(260, 8, 153, 24);
     connect(CheckBox_HideOsd, &QCheckBox::clicked, this,
@@ -211,7 +218,7 @@ void TForm1::createControls(QWidget* client) {
 // for the captions shown later too: "Disconnect", and the traffic counts at
 // their widest.
 void TForm1::fitControlTexts(QWidget* client) {
-    std::vector<LaterText> later{{Button_Connect, QStringLiteral("Disconnect")}};
+    std::vector<LaterText> later{{Button_Connect, tr("Disconnect")}};
     for (TrafficPanel* panel : {Panel_NetworkXmt, Panel_NetworkRcv}) {
         const QString prefix = panel->text().section(u'=', 0, 0) + u'=';
         for (const char* count : {"1023 bytes", "1023.99 KB", "1023.99 MB", "1023.99 GB"})
@@ -225,6 +232,32 @@ void TForm1::fitControlTexts(QWidget* client) {
     });
 }
 
+// For screen readers and keyboards: every control has a name a screen reader
+// says (a label's text through its buddy, or its own), and Tab walks the
+// window from left to right, the picture and the handset last.
+void TForm1::describeControls() {
+    Label_IP->setBuddy(ComboBox_Profile);
+    Button_Connect->setAccessibleDescription(
+        tr("Connects to the receiver of the chosen profile, or ends the connection"));
+    handset_->ComboBox_RemoteSelector->setAccessibleName(tr("Handset layout"));
+    handset_->ScrollBar1->setAccessibleName(tr("Scroll the handset"));
+    Panel_Image->setAccessibleName(tr("Receiver's screen"));
+    Panel_Image->setAccessibleDescription(
+        tr("While it has the keyboard focus, keys go to the receiver through the key map"));
+    Image1->setAccessibleName(tr("Picture of the receiver's screen"));
+    Panel_NetworkXmt->setSpokenName(tr("Sent"));
+    Panel_NetworkRcv->setSpokenName(tr("Received"));
+
+    QWidget* order[] = {ComboBox_Profile,
+                        Button_Connect,
+                        CheckBox_HideOsd,
+                        Panel_DirectMode,
+                        handset_->ComboBox_RemoteSelector,
+                        Panel_Image,
+                        handset_->ScrollBar1};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
 void TForm1::createMenus() {
     const auto item = [this](QMenu* menu, const QString& caption, const char* name,
                              void (TForm1::*handler)()) {
@@ -235,9 +268,9 @@ void TForm1::createMenus() {
         return action;
     };
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = fileMenu_ = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("Menu_File"));
-    Menu_File_SaveScreen = file->addAction(QStringLiteral("Save Screenshot..."));
+    Menu_File_SaveScreen = file->addAction(tr("&Save Screenshot..."));
     Menu_File_SaveScreen->setObjectName(QStringLiteral("Menu_File_SaveScreen"));
     connect(Menu_File_SaveScreen, &QAction::triggered, this, [this] {
         guarded(this, [this] {
@@ -250,7 +283,7 @@ void TForm1::createMenus() {
             if (!written.isEmpty()) lastScreenshotFolder_ = QFileInfo(written).absolutePath();
         });
     });
-    Menu_File_Backgroundcolor = file->addAction(QStringLiteral("Background color..."));
+    Menu_File_Backgroundcolor = file->addAction(tr("&Background color..."));
     Menu_File_Backgroundcolor->setObjectName(QStringLiteral("Menu_File_Backgroundcolor"));
     connect(Menu_File_Backgroundcolor, &QAction::triggered, this, [this] {
         guarded(this, [this] {
@@ -258,22 +291,20 @@ void TForm1::createMenus() {
         });
     });
     Menu_File_ConnectionProfiles =
-        item(file, QStringLiteral("Connection profiles..."), "Menu_File_ConnectionProfiles",
+        item(file, tr("Connection &profiles..."), "Menu_File_ConnectionProfiles",
              &TForm1::Menu_File_ConnectionProfilesClick);
-    File_Menu_MinimizeToTray =
-        item(file, QStringLiteral("Minimize To Tray"), "File_Menu_MinimizeToTray",
-             &TForm1::File_Menu_MinimizeToTrayClick);
+    File_Menu_MinimizeToTray = item(file, tr("&Minimize To Tray"), "File_Menu_MinimizeToTray",
+                                    &TForm1::File_Menu_MinimizeToTrayClick);
     File_Menu_MinimizeToTray->setCheckable(true);
     File_Menu_ReconnectAutomatically =
-        item(file, QStringLiteral("Reconnect Automatically"), "File_Menu_ReconnectAutomatically",
+        item(file, tr("Re&connect Automatically"), "File_Menu_ReconnectAutomatically",
              &TForm1::File_Menu_ReconnectAutomaticallyClick);
     File_Menu_ReconnectAutomatically->setCheckable(true);
     File_Menu_ReconnectAutomatically->setChecked(reconnectSetting_);
     file->addSeparator()->setObjectName(QStringLiteral("Menu_File_Sep1"));
-    Menu_File_Exit =
-        item(file, QStringLiteral("E&xit"), "Menu_File_Exit", &TForm1::Menu_File_ExitClick);
+    Menu_File_Exit = item(file, tr("E&xit"), "Menu_File_Exit", &TForm1::Menu_File_ExitClick);
 
-    Edit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
+    Edit1 = menuBar()->addMenu(tr("&Edit"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
     // The shortcut beside the caption as Qt draws every menu's, in the
     // keyboard's own words, instead of a "(^V)" in the caption; an action of
@@ -283,15 +314,14 @@ void TForm1::createMenus() {
     Menu_Edit_PasteNumbers->setShortcut(QKeySequence::Paste);
     addAction(Menu_Edit_PasteNumbers);
 
-    QMenu* tms = menuBar()->addMenu(QStringLiteral("&TMS"));
+    QMenu* tms = tmsMenu_ = menuBar()->addMenu(tr("&TMS"));
     tms->setObjectName(QStringLiteral("Menu_TMS"));
-    Menu_TMS_CaptureFrame = item(tms, QStringLiteral("&Capture frame"), "Menu_TMS_CaptureFrame",
+    Menu_TMS_CaptureFrame = item(tms, tr("&Capture frame"), "Menu_TMS_CaptureFrame",
                                  &TForm1::Menu_TMS_CaptureFrameClick);
-    Menu_TMS_ClearFrame = item(tms, QStringLiteral("Clear frame"), "Menu_TMS_ClearFrame",
-                               &TForm1::Menu_TMS_ClearFrameClick);
+    Menu_TMS_ClearFrame =
+        item(tms, tr("C&lear frame"), "Menu_TMS_ClearFrame", &TForm1::Menu_TMS_ClearFrameClick);
     tms->addSeparator()->setObjectName(QStringLiteral("Menu_TMS_Sep1"));
-    Menu_TMS_Reboot =
-        item(tms, QStringLiteral("&Reboot"), "Menu_TMS_Reboot", &TForm1::Menu_TMS_RebootClick);
+    Menu_TMS_Reboot = item(tms, tr("&Reboot"), "Menu_TMS_Reboot", &TForm1::Menu_TMS_RebootClick);
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("Menu_Help"));
@@ -383,10 +413,11 @@ void TForm1::wireSession() {
     s.setBlockSink(decoder_.get());
     s.hideOsdChecked = [this] { return CheckBox_HideOsd->isChecked(); };
     s.askPowerOff = [this] {
-        const QString text = QStringLiteral(
-            "Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt "
-            "wird,\r\nkann der Topf nicht mehr ferngesteuert werden. Trotzdem "
-            "Abschaltbefehl senden?");
+        //: The receiver asks before it is switched off during a recording.
+        const QString text =
+            tr("Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt "
+               "wird,\r\nkann der Topf nicht mehr ferngesteuert werden. Trotzdem "
+               "Abschaltbefehl senden?");
         const bool yes =
             Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text,
                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -395,14 +426,16 @@ void TForm1::wireSession() {
         return yes;
     };
     connect(&s, &Session::sessionConnected, this, [this] {
-        Button_Connect->setText(QStringLiteral("Disconnect"));
+        Button_Connect->setText(tr("Disconnect"));
         Button_Connect->setEnabled(true);
         reconnect_.sessionUp();
         showConnectionState();
+        showHandsetState();
     });
     connect(&s, &Session::sessionClosed, this, [this] {
-        Button_Connect->setText(QStringLiteral("Connect"));
+        Button_Connect->setText(tr("Connect"));
         Button_Connect->setEnabled(true);
+        showHandsetState();
         sessionEnded();
         if (!closed_) showConnectionState();
     });
@@ -436,7 +469,7 @@ void TForm1::FormShow() {
         view_->loadSettings();
         LoadKeymap();
         decoder_->ClearBackground();
-        Image1->ShowStatusText(QStringLiteral("Disconnected"), Session::kRed);
+        Image1->ShowStatusText(tr("Disconnected"), Session::kRed);
         session_->setDirectMode(false);
     });
     // Whatever stopped the steps above: with "Minimize To Tray" on, the tray
@@ -468,9 +501,9 @@ void TForm1::LoadSettings() {
     LoadConnectionProfiles();
     if (ProfileCount == 0) {
         Dialogs::instance().message(this, QStringLiteral("Nimbrel"),
-                                    QStringLiteral("At least one connection profile is necessary."
-                                                   "\r\nPlease restart Nimbrel and define a "
-                                                   "profile."),
+                                    tr("At least one connection profile is necessary."
+                                       "\r\nPlease restart Nimbrel and define a "
+                                       "profile."),
                                     QMessageBox::Ok);
         exitRequest_ = 1;
         return;
@@ -516,7 +549,32 @@ void TForm1::SaveSettings() {
         key.WriteInteger(kReconnectAutomatically, reconnectSetting_ ? 1 : 0);
         key.Close();
     }
+    const qint32 current = CurrentProfile;
     SaveConnectionProfiles();
+    showProfilesFromFile(current);
+}
+
+void TForm1::showProfilesFromFile(qint32 currentBefore) {
+    // The save took profiles that another copy of the program, or a person,
+    // put into the profiles file, and the current one may have moved: the
+    // list must show the table, or picking an entry would pick another
+    // receiver than its name says.
+    bool same = ComboBox_Profile->count() == ProfileCount;
+    for (int i = 0; same && i < ProfileCount; ++i) {
+        same = ComboBox_Profile->itemText(i) == ConnectionProfiles[static_cast<size_t>(i)].Name;
+    }
+    if (!same) {
+        ComboBox_Profile->clear();
+        for (int i = 0; i < ProfileCount; ++i) {
+            ComboBox_Profile->addItem(ConnectionProfiles[static_cast<size_t>(i)].Name);
+        }
+    }
+    ComboBox_Profile->setCurrentIndex(CurrentProfile);
+    if (CurrentProfile != currentBefore) {
+        SettingsKey key;
+        key.WriteInteger(kCurrentConnectionProfile, CurrentProfile + 1);
+        key.Close();
+    }
 }
 
 void TForm1::LoadKeymap() {
@@ -542,6 +600,13 @@ void TForm1::ComboBox_ProfileChange() {
     if (chosen != CurrentProfile) stopReconnecting(QStringLiteral("another profile was chosen"));
     CurrentProfile = chosen;
     showConnectionState();
+    showHandsetState();
+}
+
+void TForm1::showHandsetState() {
+    const bool transmitter = CurrentProfile >= 0 && CurrentProfile < ProfileCount &&
+                             currentConnectionProfile().CorvixInUse;
+    handset_->setConnectionState(session_->Connected(), transmitter);
 }
 
 void TForm1::Button_ConnectClick() {
@@ -552,7 +617,7 @@ void TForm1::Button_ConnectClick() {
         reconnect_.cancelWait();
     }
     if (session_->Connected()) {
-        stopReconnecting(QStringLiteral("Disconnect"));
+        stopReconnecting(tr("Disconnect"));
         session_->CommClose();
         decoder_->ClearBackground();
         return;
@@ -566,8 +631,8 @@ void TForm1::Button_ConnectClick() {
         session_->endAttempt();
         throw;
     }
-    Image1->ShowStatusText(
-        QStringLiteral("Trying to connect to '%1'").arg(ComboBox_Profile->currentText()), kBlack);
+    Image1->ShowStatusText(tr("Trying to connect to '%1'").arg(ComboBox_Profile->currentText()),
+                           kBlack);
     showConnectionState();
     const int result = Form2_ ? Dialogs::instance().execModal(*Form2_) : mrAbort;
     if (closed_) return;
@@ -630,7 +695,7 @@ void TForm1::reconnectTick() {
     const quint32 left = reconnect_.secondsLeft(now);
     if (left == countdownShown_) return;
     countdownShown_ = left;
-    Image1->ShowStatusText(QStringLiteral("Reconnecting in %1 s").arg(left), kBlack);
+    Image1->ShowStatusText(tr("Reconnecting in %1 s").arg(left), kBlack);
 }
 
 // The user's power key switches the receiver off: the end of the session
@@ -646,8 +711,7 @@ void TForm1::stopReconnecting(const QString& why) {
     const bool wasWaiting = reconnect_.waiting();
     reconnect_.stop();
     WriteLog(QStringLiteral("Reconnect: stopped (%1)").arg(why));
-    if (wasWaiting && !closed_)
-        Image1->ShowStatusText(QStringLiteral("Disconnected"), Session::kRed);
+    if (wasWaiting && !closed_) Image1->ShowStatusText(tr("Disconnected"), Session::kRed);
 }
 
 void TForm1::setReconnectAllowed(bool allowed) {

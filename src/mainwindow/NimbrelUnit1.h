@@ -134,11 +134,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // After a save of the profiles: the drop-down list shows the table again
+    // and the stored current profile follows it.
+    void showProfilesFromFile(qint32 currentBefore);
     void createControls(QWidget* client);
     void createMenus();
     void fitControlTexts(QWidget* client);
+    void describeControls();
     void wireSession();
     void showTraffic();
+    // Tells the handset whether its keys can reach the receiver now.
+    void showHandsetState();
     void applyHideOsdSetting(bool hide);
     bool handleKey(QEvent* event);
     void sessionEnded();
@@ -155,6 +161,8 @@ private:
     std::unique_ptr<Session> session_;
     HandsetPanel* handset_ = nullptr;
     ViewController* view_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* tmsMenu_ = nullptr;
     TForm2* Form2_ = nullptr;
     TForm3* Form3_ = nullptr;
     KeyboardOperation keyboard_{KeyMap};

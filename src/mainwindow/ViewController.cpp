@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -23,10 +24,6 @@
 
 #include "canvas/ScreenCanvas.h"
 #include "canvas/Screenshot.h"
-#include "handset/HandsetPanel.h"
-#include "mainwindow/DirectModePanel.h"
-#include "mainwindow/NimbrelUnit1.h"
-#include "mainwindow/TrafficPanel.h"
 #include "mainwindow/WindowPlacement.h"
 #include "osd/OsdDecoder.h"
 #include "platform/Dialogs.h"
@@ -80,17 +77,18 @@ QAction* checkable(QMenu* menu, const QString& caption, const char* name, QActio
 
 }  // namespace
 
-ViewController::ViewController(TForm1& window, QWidget* client)
-    : QObject(&window),
-      window_(window),
-      client_(client),
+ViewController::ViewController(const ViewParts& parts)
+    : QObject(parts.window),
+      parts_(parts),
+      window_(*parts.window),
+      client_(parts.client),
       settleTimer_(new QTimer(this)),
       settleCheck_(new QTimer(this)),
       noticeTimer_(new QTimer(this)),
       hintTimer_(new QTimer(this)) {
     designClient_ = client_->size();
-    designPanel_ = window_.Panel_Image->geometry();
-    designHandsetLeft_ = window_.handset().ScrollBar1->x();
+    designPanel_ = parts_.pictureFrame->geometry();
+    designHandsetLeft_ = parts_.handsetScrollBar->x();
     for (QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         design_.push_back({child, child->pos(), !child->isHidden()});
 
@@ -140,10 +138,10 @@ ViewController::ViewController(TForm1& window, QWidget* client)
     createMenus();
     client_->installEventFilter(this);
     window_.installEventFilter(this);
-    window_.Panel_Image->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(window_.Panel_Image, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PictureMenu->popup(window_.Panel_Image->mapToGlobal(at)); });
-    connect(window_.Image1, &ScreenCanvas::doubleClicked, this,
+    parts_.pictureFrame->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(parts_.pictureFrame, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PictureMenu->popup(parts_.pictureFrame->mapToGlobal(at)); });
+    connect(parts_.picture, &ScreenCanvas::doubleClicked, this,
             [this] { guarded(&window_, [this] { setFullScreen(!view_.fullScreen); }); });
     markMenu();
 }
@@ -157,10 +155,9 @@ void ViewController::createMenus() {
     };
 
     QMenuBar* bar = window_.menuBar();
-    Menu_View = new QMenu(QStringLiteral("&View"), bar);
+    Menu_View = new QMenu(tr("&View"), bar);
     Menu_View->setObjectName(QStringLiteral("Menu_View"));
-    const auto* tms = bar->findChild<QMenu*>(QStringLiteral("Menu_TMS"));
-    bar->insertMenu(tms ? tms->menuAction() : nullptr, Menu_View);
+    bar->insertMenu(parts_.viewMenuBefore->menuAction(), Menu_View);
 
     // The zoom entries (0: fit to window) and the aspect entries.
     struct ZoomEntry {
@@ -170,33 +167,32 @@ void ViewController::createMenus() {
         int percent;
     };
     static constexpr ZoomEntry kZooms[] = {
-        {"Zoom 100 %", "Menu_View_Zoom100", &ViewController::Menu_View_Zoom100, 100},
-        {"Zoom 150 %", "Menu_View_Zoom150", &ViewController::Menu_View_Zoom150, 150},
-        {"Zoom 200 %", "Menu_View_Zoom200", &ViewController::Menu_View_Zoom200, 200},
-        {"Fit to window", "Menu_View_ZoomFit", &ViewController::Menu_View_ZoomFit, 0},
+        {QT_TR_NOOP("&Zoom 100 %"), "Menu_View_Zoom100", &ViewController::Menu_View_Zoom100, 100},
+        {QT_TR_NOOP("Zoom &150 %"), "Menu_View_Zoom150", &ViewController::Menu_View_Zoom150, 150},
+        {QT_TR_NOOP("Zoom &200 %"), "Menu_View_Zoom200", &ViewController::Menu_View_Zoom200, 200},
+        {QT_TR_NOOP("&Fit to window"), "Menu_View_ZoomFit", &ViewController::Menu_View_ZoomFit, 0},
     };
     auto* zooms = new QActionGroup(this);
     for (const ZoomEntry& entry : kZooms) {
-        QAction* action =
-            checkable(Menu_View, QString::fromLatin1(entry.caption), entry.name, zooms);
+        QAction* action = checkable(Menu_View, tr(entry.caption), entry.name, zooms);
         this->*entry.action = action;
         const int percent = entry.percent;
         run(action, [this, percent] { percent == 0 ? setFitToWindow() : setZoom(percent); });
     }
     Menu_View_Zoom100->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    Menu_View_ZoomIn = Menu_View->addAction(QStringLiteral("Zoom in"));
+    Menu_View_ZoomIn = Menu_View->addAction(tr("Zoom &in"));
     Menu_View_ZoomIn->setObjectName(QStringLiteral("Menu_View_ZoomIn"));
     // Ctrl+= as well: on many keyboards "+" needs Shift, and Ctrl+Shift+=
     // is what the key then reports.
     Menu_View_ZoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     run(Menu_View_ZoomIn, [this] { zoomIn(); });
-    Menu_View_ZoomOut = Menu_View->addAction(QStringLiteral("Zoom out"));
+    Menu_View_ZoomOut = Menu_View->addAction(tr("Zoom &out"));
     Menu_View_ZoomOut->setObjectName(QStringLiteral("Menu_View_ZoomOut"));
     Menu_View_ZoomOut->setShortcut(QKeySequence::ZoomOut);
     run(Menu_View_ZoomOut, [this] { zoomOut(); });
 
     Menu_View->addSeparator();
-    QMenu* aspect = Menu_View->addMenu(QStringLiteral("Aspect"));
+    QMenu* aspect = Menu_View->addMenu(tr("&Aspect"));
     aspect->setObjectName(QStringLiteral("Menu_View_Aspect"));
     struct AspectEntry {
         const char* caption;
@@ -205,16 +201,16 @@ void ViewController::createMenus() {
         Aspect aspect;
     };
     static constexpr AspectEntry kAspects[] = {
-        {"Pixels 1:1", "Menu_View_AspectPixels", &ViewController::Menu_View_AspectPixels,
-         Aspect::Pixels},
-        {"4:3", "Menu_View_Aspect4To3", &ViewController::Menu_View_Aspect4To3, Aspect::FourThree},
-        {"16:9", "Menu_View_Aspect16To9", &ViewController::Menu_View_Aspect16To9,
+        {QT_TR_NOOP("&Pixels 1:1"), "Menu_View_AspectPixels",
+         &ViewController::Menu_View_AspectPixels, Aspect::Pixels},
+        {QT_TR_NOOP("&4:3"), "Menu_View_Aspect4To3", &ViewController::Menu_View_Aspect4To3,
+         Aspect::FourThree},
+        {QT_TR_NOOP("1&6:9"), "Menu_View_Aspect16To9", &ViewController::Menu_View_Aspect16To9,
          Aspect::SixteenNine},
     };
     auto* aspects = new QActionGroup(this);
     for (const AspectEntry& entry : kAspects) {
-        QAction* action =
-            checkable(aspect, QString::fromLatin1(entry.caption), entry.name, aspects);
+        QAction* action = checkable(aspect, tr(entry.caption), entry.name, aspects);
         this->*entry.action = action;
         const Aspect shape = entry.aspect;
         run(action, [this, shape] { setAspect(shape); });
@@ -222,26 +218,25 @@ void ViewController::createMenus() {
 
     Menu_View->addSeparator();
     Menu_View_FullScreen =
-        checkable(Menu_View, QStringLiteral("Full screen"), "Menu_View_FullScreen", nullptr);
+        checkable(Menu_View, tr("F&ull screen"), "Menu_View_FullScreen", nullptr);
     Menu_View_FullScreen->setShortcut(QKeySequence(Qt::Key_F11));
     run(Menu_View_FullScreen, [this] { setFullScreen(!view_.fullScreen); });
     Menu_View_ShowHandset =
-        checkable(Menu_View, QStringLiteral("Show handset"), "Menu_View_ShowHandset", nullptr);
+        checkable(Menu_View, tr("Show &handset"), "Menu_View_ShowHandset", nullptr);
     run(Menu_View_ShowHandset, [this] {
         setShowHandset(!(inFullScreen_ ? view_.showHandset : view_.showHandsetWindowed));
     });
 
-    Menu_Edit_CopyPicture = new QAction(QStringLiteral("Copy picture"), window_.Edit1);
+    Menu_Edit_CopyPicture = new QAction(tr("&Copy picture"), parts_.editMenu);
     Menu_Edit_CopyPicture->setObjectName(QStringLiteral("Menu_Edit_CopyPicture"));
     Menu_Edit_CopyPicture->setShortcut(QKeySequence::Copy);
-    window_.Edit1->addAction(Menu_Edit_CopyPicture);
+    parts_.editMenu->addAction(Menu_Edit_CopyPicture);
     run(Menu_Edit_CopyPicture, [this] { copyPicture(); });
 
-    Menu_File_QuickScreenshot = new QAction(QStringLiteral("Quick screenshot"), this);
+    Menu_File_QuickScreenshot = new QAction(tr("&Quick screenshot"), this);
     Menu_File_QuickScreenshot->setObjectName(QStringLiteral("Menu_File_QuickScreenshot"));
     Menu_File_QuickScreenshot->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    auto* file = bar->findChild<QMenu*>(QStringLiteral("Menu_File"));
-    if (file) file->insertAction(window_.Menu_File_Backgroundcolor, Menu_File_QuickScreenshot);
+    parts_.fileMenu->insertAction(parts_.quickScreenshotBefore, Menu_File_QuickScreenshot);
     run(Menu_File_QuickScreenshot, [this] { quickScreenshot(); });
 
     // The same actions, so that the marks and the disabled steps agree; the
@@ -425,18 +420,17 @@ void ViewController::placeWindowed() {
         if (pos.y() > designPanel_.bottom()) pos.ry() += grown.height();
         placed.widget->move(pos);
     }
-    window_.Panel_Image->resize(panel);
-    window_.Image1->setScale(view_.scale);
-    window_.Image1->move(1, 1);
-    if (view_.scale.fit) window_.Image1->resize(panel - QSize(2, 2));
+    parts_.pictureFrame->resize(panel);
+    parts_.picture->setScale(view_.scale);
+    parts_.picture->move(1, 1);
+    if (view_.scale.fit) parts_.picture->resize(panel - QSize(2, 2));
     // The new size now, not at the next turn: the frame is placed from it.
     layout->activate();
 }
 
 void ViewController::handsetVisible(bool shown) {
-    QWidget* pictures =
-        client_->findChild<QWidget*>(QStringLiteral("HandsetPictures"), Qt::FindDirectChildrenOnly);
-    for (QWidget* handset : {static_cast<QWidget*>(window_.handset().ScrollBar1), pictures}) {
+    for (QWidget* handset :
+         {static_cast<QWidget*>(parts_.handsetScrollBar), parts_.handsetPictures}) {
         if (handset) handset->setVisible(shown);
     }
 }
@@ -513,9 +507,8 @@ void ViewController::keepOnScreen() {
 // top left corner.
 void ViewController::placeFullScreen() {
     const QSize area = client_->size();
-    QWidget* pictures =
-        client_->findChild<QWidget*>(QStringLiteral("HandsetPictures"), Qt::FindDirectChildrenOnly);
-    QScrollBar* scrollBar = window_.handset().ScrollBar1;
+    QWidget* pictures = parts_.handsetPictures;
+    QScrollBar* scrollBar = parts_.handsetScrollBar;
     int pictureWidth = area.width();
     handsetVisible(view_.showHandset);
     if (view_.showHandset && pictures) {
@@ -523,13 +516,13 @@ void ViewController::placeFullScreen() {
         scrollBar->move(pictures->x() - scrollBar->width(), 0);
         pictureWidth = scrollBar->x();
     }
-    window_.Panel_Image->setGeometry(0, 0, pictureWidth, area.height());
+    parts_.pictureFrame->setGeometry(0, 0, pictureWidth, area.height());
     PictureScale scale = view_.scale;
     scale.fit = true;
-    window_.Image1->setScale(scale);
-    window_.Image1->setGeometry(0, 0, pictureWidth, area.height());
-    window_.Panel_DirectMode->move(kFullScreenMargin, kFullScreenMargin);
-    window_.Panel_DirectMode->raise();
+    parts_.picture->setScale(scale);
+    parts_.picture->setGeometry(0, 0, pictureWidth, area.height());
+    parts_.directMode->move(kFullScreenMargin, kFullScreenMargin);
+    parts_.directMode->raise();
     FullScreenHint->adjustSize();
     FullScreenHint->move((pictureWidth - FullScreenHint->width()) / 2, 3 * kFullScreenMargin);
     FullScreenHint->raise();
@@ -547,11 +540,11 @@ void ViewController::enterFullScreen() {
     for (Placed& placed : design_) {
         placed.shown = !placed.widget->isHidden();
         const bool keep =
-            placed.widget == window_.Panel_Image || placed.widget == window_.Panel_DirectMode;
+            placed.widget == parts_.pictureFrame || placed.widget == parts_.directMode;
         if (!keep) placed.widget->hide();
     }
     window_.menuBar()->hide();
-    window_.Panel_Image->setFrameStyle(QFrame::NoFrame);
+    parts_.pictureFrame->setFrameStyle(QFrame::NoFrame);
     QPalette black = client_->palette();
     black.setColor(QPalette::Window, Qt::black);
     client_->setPalette(black);
@@ -567,10 +560,15 @@ void ViewController::enterFullScreen() {
     hasNormalFramePos_ = window_.isVisible();
     settling_ = false;
     // The window manager's full-screen state: it takes the title bar and
-    // the panels away, and knows to give the place back.
-    window_.showFullScreen();
+    // the panels away, and knows to give the place back. A window not
+    // shown yet only records the state for its showing: a script's run
+    // loads the settings of a window it never shows.
+    if (window_.isVisible())
+        window_.showFullScreen();
+    else
+        window_.setWindowState(window_.windowState() | Qt::WindowFullScreen);
     // The keyboard keeps operating the receiver.
-    window_.Panel_Image->setFocus();
+    parts_.pictureFrame->setFocus();
     showFullScreenHint();
 }
 
@@ -578,10 +576,10 @@ void ViewController::leaveFullScreen() {
     inFullScreen_ = false;
     // The Direct box shows the connection's state, which may have changed.
     for (const Placed& placed : design_) {
-        if (placed.widget != window_.Panel_DirectMode) placed.widget->setVisible(placed.shown);
+        if (placed.widget != parts_.directMode) placed.widget->setVisible(placed.shown);
     }
     window_.menuBar()->show();
-    window_.Panel_Image->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    parts_.pictureFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     client_->setPalette(QPalette());
     client_->setAutoFillBackground(false);
     FullScreenHint->hide();
@@ -611,16 +609,16 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ViewController::copyPicture() {
-    QApplication::clipboard()->setImage(window_.decoder().Image1().copy());
+    QApplication::clipboard()->setImage((*parts_.decoder).Image1().copy());
     showNotice(tr("Picture copied"));
 }
 
 QString ViewController::quickScreenshot() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString profile = ProfileCount > 0 ? currentConnectionProfile().Name : QString();
-    const QString path = saveQuickScreenshot(window_.decoder().Image1(), folder, profile,
+    const QString path = saveQuickScreenshot(parts_.decoder->Image1(), folder, profile,
                                              QDateTime::currentDateTime());
-    WriteLog(QStringLiteral("Quick screenshot saved to %1").arg(path));
+    WriteLog(tr("Quick screenshot saved to %1").arg(path));
     showNotice(tr("Screenshot saved to %1").arg(path));
     return path;
 }
@@ -630,11 +628,11 @@ void ViewController::showNotice(const QString& text) {
     Notice->adjustSize();
     // Below the picture, right of the traffic panels; on the picture's
     // bottom edge in full screen.
-    const QRect picture = window_.Panel_Image->geometry();
+    const QRect picture = parts_.pictureFrame->geometry();
     if (inFullScreen_) {
         Notice->move(kFullScreenMargin, picture.bottom() - Notice->height() - kFullScreenMargin);
     } else {
-        const QRect traffic = window_.Panel_NetworkXmt->geometry();
+        const QRect traffic = parts_.trafficPanel->geometry();
         Notice->move(traffic.right() + kFullScreenMargin, traffic.top());
     }
     Notice->show();

@@ -11,14 +11,38 @@
 
 class QAction;
 class QActionGroup;
+class QFrame;
 class QLabel;
+class QMainWindow;
 class QMenu;
+class QScrollBar;
 class QTimer;
 class QWidget;
 
 namespace nimbrel {
 
-class TForm1;
+class OsdDecoder;
+class ScreenCanvas;
+
+// What the View menu works on, handed over by the window that owns it all.
+// Every member is set, from the window's own named members: a control that
+// is renamed or removed fails to compile here rather than switch a feature
+// off.
+struct ViewParts {
+    QMainWindow* window;
+    QWidget* client;       // the window's client area
+    QFrame* pictureFrame;  // the lowered frame around the picture
+    ScreenCanvas* picture;
+    const OsdDecoder* decoder;  // its visible image is what is copied and saved
+    QWidget* directMode;        // kept in a corner of the full-screen picture
+    QWidget* trafficPanel;      // the screenshot notice stands right of it
+    QMenu* fileMenu;
+    QAction* quickScreenshotBefore;  // the File entry the quick screenshot precedes
+    QMenu* editMenu;
+    QMenu* viewMenuBefore;  // the menu the View menu precedes
+    QScrollBar* handsetScrollBar;
+    QWidget* handsetPictures;
+};
 
 // The main window's View menu and what it changes: the picture's zoom and
 // aspect, full screen with the handset beside the picture or not, and the
@@ -29,8 +53,9 @@ class TForm1;
 class ViewController : public QObject {
     Q_OBJECT
 public:
-    // Built after the window's controls and menus, which it adds to.
-    ViewController(TForm1& window, QWidget* client);
+    // Built after the window's controls and menus, which it adds to; a child
+    // of the window.
+    explicit ViewController(const ViewParts& parts);
 
     const ViewSettings& view() const { return view_; }
 
@@ -112,7 +137,8 @@ private:
     void handsetVisible(bool shown);
     QSize designClient() const;
 
-    TForm1& window_;
+    const ViewParts parts_;
+    QMainWindow& window_;
     QWidget* const client_;
     ViewSettings view_;
     int fixedZoom_ = 100;  // the zoom Ctrl+Plus/Minus step from while fitting

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "osd/OsdBlock.h"
-#include "session/BlockSink.h"
+#include "wire/BlockSink.h"
 
 namespace nimbrel {
 

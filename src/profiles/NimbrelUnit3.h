@@ -124,6 +124,7 @@ private:
     static const std::array<FieldCheckEntry, 13> FieldChecks;
 
     void buildControls();
+    void describeControls();
     void FillModeLists();
     void FillProfileList();
     void SelectEntry(int index);

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "profiles/ConnectionProfile.h"
-#include "session/BlockSink.h"
-#include "session/RecordReader.h"
 #include "session/TrafficCounters.h"
-#include "session/WireProtocol.h"
 #include "socket/WSocket.h"
+#include "wire/BlockSink.h"
+#include "wire/RecordReader.h"
+#include "wire/WireProtocol.h"
 
 namespace nimbrel {
 

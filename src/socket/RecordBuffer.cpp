@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "socket/RecordLength.h"
+#include "wire/RecordLength.h"
 
 namespace nimbrel {
 

@@ -6,11 +6,11 @@
 #include "osd/OsdColor.h"
 #include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
-#include "session/RecordReader.h"
 #include "sim/OsdRenderer.h"
 #include "sim/ReceiverModel.h"
 #include "sim/RunLengthEncoder.h"
 #include "sim/ServiceRecords.h"
+#include "wire/RecordReader.h"
 
 namespace nimbrel::sim {
 namespace {

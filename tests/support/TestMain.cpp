@@ -11,10 +11,17 @@
 #include "platform/AppPaths.h"
 
 int main(int argc, char** argv) {
-    // Headless always; a test run may give the headless screens' sizes
-    // ("offscreen:configfile=...").
-    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+    // Headless unless a test run on a real display server asks for its
+    // platform (scripts/wayland-test.sh); a headless run may give the
+    // screens' sizes ("offscreen:configfile=...").
+    if (!qgetenv("NIMBREL_TEST_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", qgetenv("NIMBREL_TEST_PLATFORM"));
+    else if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // English, whatever the machine's locale: the tests compare the source
+    // texts, and the programs they start follow LANGUAGE. The German runs
+    // install their translation themselves.
+    qputenv("LANGUAGE", "en");
     QTemporaryDir root;
     if (!root.isValid()) return 2;
     const QString home = root.filePath(QStringLiteral("home"));

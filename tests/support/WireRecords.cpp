@@ -2,7 +2,7 @@
 
 #include <QtEndian>
 
-#include "socket/RecordLength.h"
+#include "wire/RecordLength.h"
 
 namespace nimbrel::test {
 

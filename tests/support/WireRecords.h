@@ -4,7 +4,7 @@
 #include <QtGlobal>
 #include <vector>
 
-#include "session/BlockSink.h"
+#include "wire/BlockSink.h"
 
 // Records as the receiver's service frames them (code, word count, then the
 // little-endian words), for tests and benchmarks that play the receiver.

@@ -1,5 +1,5 @@
 // The record reader on bytes alone: no socket, no event loop, no waiting.
-#include "session/RecordReader.h"
+#include "wire/RecordReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "session/RecordReader.h"
+#include "wire/RecordReader.h"
 
 #include <QString>
 
 #include "platform/Clock.h"
 #include "platform/WriteLog.h"
-#include "session/WireProtocol.h"
+#include "wire/WireProtocol.h"
 
 namespace nimbrel {
 

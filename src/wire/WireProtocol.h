@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <array>
 
-#include "socket/RecordLength.h"
+#include "wire/RecordLength.h"
 
 namespace nimbrel::wire {
 

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include "session/BlockSink.h"
+#include "wire/BlockSink.h"
 
 namespace nimbrel {
 

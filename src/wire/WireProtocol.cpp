@@ -1,4 +1,4 @@
-#include "session/WireProtocol.h"
+#include "wire/WireProtocol.h"
 
 #include <QtEndian>
 
