@@ -35,6 +35,7 @@
 //                        that must never be handed out; sent
 // At the end the peer closes whatever is open.
 #include <sys/socket.h>
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QPointer>
@@ -42,6 +43,7 @@
 #include <QTcpSocket>
 #include <QtEndian>
 
+#include <functional>
 #include <vector>
 
 #include "FuzzEventLoop.h"
@@ -186,6 +188,10 @@ public:
             rcvAtStatus = session.traffic().RcvBytes();
         });
         QObject::connect(&session, &Session::sessionClosed, [this] { onClosed(); });
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this, dispatcher] {
+            if (waitingFor && waitingFor()) dispatcher->interrupt();
+        });
         profile.ToppyIP = QStringLiteral("127.0.0.1");
         profile.ToppyPort = server.serverPort();
     }
@@ -212,11 +218,19 @@ private:
     void onClosed();
     void checkHanded(const Connection& c, bool exact, qint64 bytes) const;
 
+    // A turn of the loop first runs the posted calls (the socket's deferred
+    // reads, a pass that goes on), then blocks for the next event. When one of
+    // those calls ends the wait, the turn must not block: nothing more may
+    // come but the log's flush timer a second later. The check before
+    // blocking stops it.
     template <typename Done>
     void waitUntil(Done done) {
+        waitingFor = done;
         while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        waitingFor = nullptr;
     }
 
+    std::function<bool()> waitingFor;
     QTcpServer server;
     Session session;
     Sink sink;
