@@ -54,6 +54,7 @@ void AutoConnector::FormShow(const tConnectionProfile& profile) {
     BootDeadline = 0;
     probeFailed_ = false;
     probeRejectionLogged_ = false;
+    receiverOff_ = false;
     running_ = true;
     open_ = true;
 }
@@ -137,6 +138,12 @@ void AutoConnector::stepStatusResponseReceived() {
         return;
     }
     WriteLog(QStringLiteral("Toppy is OFF"));
+    if (!powerOnAllowed_) {
+        receiverOff_ = true;
+        const QString text = QStringLiteral("Toppy is off and is not switched on");
+        fail(kToppyRow, text, text);
+        return;
+    }
     if (BootDeadline != 0) showCountdown(kToppyRow, kToppyCountdown, BootDeadline);
     if (BootDeadline == 0 || tickIsPast(Clock::ticks(), BootDeadline)) {
         ++PowerOnAttempts;

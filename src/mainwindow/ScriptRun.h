@@ -37,7 +37,8 @@ public:
 };
 
 // A script's run of the program (--screenshot, --key): connects through the
-// window's Connect path (auto-connector included), waits until the picture
+// connection controller as the user's Connect does (auto-connector included,
+// never reconnecting), waits until the picture
 // has been quiet for kQuietMs, sends the keys as press and release kKeyGapMs
 // apart, then saves the visible picture or closes the session, and reports
 // the exit code once with `finished`. Its deadlines are read from the one
@@ -53,7 +54,7 @@ public:
 
     ScriptRun(TForm1& form, CommandLine options, QObject* parent = nullptr);
 
-    // Clicks Connect on the next turn of the event loop.
+    // Connects on the next turn of the event loop.
     void start();
 
 signals:
