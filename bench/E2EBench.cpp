@@ -16,6 +16,12 @@
 // With --zoom PERCENT (100, 150 or 200) the decoder's picture is shown on a
 // real canvas widget (offscreen) at that zoom, and every pass paints what it
 // changed before it counts as done; without it, no widget paints.
+// With --scale S (2 or 3) the offscreen platform gets two screens, one of
+// device pixel ratio 1 and one of S, and the full-screen run alternates the
+// canvas between them in quarters, so both figures come from the same minutes
+// of the same machine:
+//   client_cpu_ms_per_full_screen_scale1 / _scaleS and their ratio
+//   scale_to_scale1_cpu_ratio (the goal for S = 2: at most 1.3).
 #include <fcntl.h>
 #include <unistd.h>
 #include <QApplication>
@@ -25,9 +31,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -206,10 +214,44 @@ int fail(const char* what) {
     return 1;
 }
 
+// The offscreen platform's configuration with two screens side by side, the
+// second of device pixel ratio `scale`.
+bool writeTwoScreens(QTemporaryFile& file, int scale) {
+    if (!file.open()) return false;
+    file.write(
+        QStringLiteral("{\"screens\": ["
+                       "{\"name\": \"one\", \"x\": 0, \"y\": 0, \"width\": 1920, \"height\": "
+                       "1080, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1},"
+                       "{\"name\": \"scaled\", \"x\": 1920, \"y\": 0, \"width\": %1, "
+                       "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": %3}]}")
+            .arg(1920 * scale)
+            .arg(1080 * scale)
+            .arg(scale)
+            .toUtf8());
+    file.flush();
+    return true;
+}
+
+int scaleArgument(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--scale") == 0) return QByteArray(argv[i + 1]).toInt();
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Before the application: the platform reads its screens once.
+    const int scale = scaleArgument(argc, argv);
+    QTemporaryFile screens(QDir::temp().filePath(QStringLiteral("nimbrel-e2e-XXXXXX.json")));
+    if (scale != 1) {
+        if (scale != 2 && scale != 3) return fail("--scale takes 2 or 3");
+        if (!writeTwoScreens(screens, scale)) return fail("cannot write the screens' file");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     double seconds = 5;
     int keys = 500;
@@ -224,10 +266,11 @@ int main(int argc, char** argv) {
         if (args[i] == QLatin1String("--log")) logPath = args[i + 1];
         if (args[i] == QLatin1String("--decoder-seconds")) decoderSeconds = args[i + 1].toDouble();
     }
+    if (scale != 1 && zoom == 0) zoom = 100;  // the scale is the canvas's
     if (seconds <= 0 || keys <= 0 || (zoom != 0 && zoom != 100 && zoom != 150 && zoom != 200))
         return fail(
-            "usage: nimbrel-e2e-bench [--seconds S] [--keys N] [--zoom 100|150|200] [--log FILE] "
-            "[--decoder-seconds S]");
+            "usage: nimbrel-e2e-bench [--seconds S] [--keys N] [--zoom 100|150|200] [--scale 2|3] "
+            "[--log FILE] [--decoder-seconds S]");
 
     // The figures go to the real standard output; the program's log lines to
     // the log file.
@@ -333,35 +376,71 @@ int main(int argc, char** argv) {
         })) {
         return fail("no full-screen page arrived");
     }
-    const qint64 counted0 = completed();
-    const double cpu0 = threadCpuMs();
-    const qint64 t0 = clock.nsecsElapsed();
-    qint64 tLast = t0;
-    const qint64 runNs = static_cast<qint64>(seconds * 1e9);
-    bool stopping = false;
-    // The run itself, and then as long again as any other wait for the last
-    // updates in flight: a run cut short would charge the half-received ones
-    // to the counted updates.
-    const bool ran = runUntil(
-        sink,
-        [&](const std::function<void()>& done) {
-            sink.onPassEnd = [&, done] {
-                const qint64 now = clock.nsecsElapsed();
-                if (completed() > counted0) tLast = now;
-                if (now - t0 >= runNs) stopping = true;
-                while (!stopping && requested - completed() < kInFlight) request();
-                if (stopping && completed() >= requested) done();
-            };
-            for (int i = 0; i < kInFlight; ++i) request();
-        },
-        static_cast<int>(seconds * 1000) + kWaitMs);
-    if (!ran) return fail("the full-screen updates stopped arriving");
-    // The last lines of the run are written inside it, as the program's
-    // second-by-second flush would.
-    FlushLog();
-    const double cpu = threadCpuMs() - cpu0;
-    const qint64 updates = completed() - counted0;
-    const double elapsedS = static_cast<double>(tLast - t0) / 1e9;
+    // One stretch of full-screen updates for `runSeconds`, and then as long
+    // again as any other wait for the last updates in flight: a run cut
+    // short would charge the half-received ones to the counted updates.
+    struct Stretch {
+        double cpuMs = 0;
+        qint64 updates = 0;
+        double seconds = 0;
+    };
+    const auto fullScreens = [&](double runSeconds, Stretch& total) {
+        const qint64 counted0 = completed();
+        const double cpu0 = threadCpuMs();
+        const qint64 t0 = clock.nsecsElapsed();
+        qint64 tLast = t0;
+        const qint64 runNs = static_cast<qint64>(runSeconds * 1e9);
+        bool stopping = false;
+        const bool ran = runUntil(
+            sink,
+            [&](const std::function<void()>& done) {
+                sink.onPassEnd = [&, done] {
+                    const qint64 now = clock.nsecsElapsed();
+                    if (completed() > counted0) tLast = now;
+                    if (now - t0 >= runNs) stopping = true;
+                    while (!stopping && requested - completed() < kInFlight) request();
+                    if (stopping && completed() >= requested) done();
+                };
+                for (int i = 0; i < kInFlight; ++i) request();
+            },
+            static_cast<int>(runSeconds * 1000) + kWaitMs);
+        // The last lines of the run are written inside it, as the program's
+        // second-by-second flush would.
+        FlushLog();
+        total.cpuMs += threadCpuMs() - cpu0;
+        total.updates += completed() - counted0;
+        total.seconds += static_cast<double>(tLast - t0) / 1e9;
+        return ran;
+    };
+    // The canvas onto a screen; true when it shows at that screen's ratio.
+    const auto moveCanvasTo = [&](QScreen* screen) {
+        canvas->windowHandle()->setScreen(screen);
+        canvas->move(screen->geometry().topLeft());
+        canvas->update();
+        QCoreApplication::processEvents();
+        return qFuzzyCompare(canvas->devicePixelRatioF(), screen->devicePixelRatio());
+    };
+
+    Stretch run;
+    Stretch scaled;
+    if (scale == 1) {
+        if (!fullScreens(seconds, run)) return fail("the full-screen updates stopped arriving");
+    } else {
+        const QList<QScreen*> all = QGuiApplication::screens();
+        if (all.size() != 2 || !qFuzzyCompare(all[1]->devicePixelRatio(), qreal(scale)))
+            return fail("the offscreen platform did not make the scaled screen");
+        // Quarters alternating between the screens, so a change of the
+        // machine's load falls on both figures alike.
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            Stretch& into = quarter % 2 == 0 ? run : scaled;
+            if (!moveCanvasTo(all[quarter % 2])) return fail("the canvas did not change screens");
+            if (!fullScreens(seconds / 4, into))
+                return fail("the full-screen updates stopped arriving");
+        }
+    }
+    const double cpu = run.cpuMs;
+    const qint64 updates = run.updates;
+    const double elapsedS = run.seconds;
 
     session.CommClose();
     simulator.stop();
@@ -379,12 +458,26 @@ int main(int argc, char** argv) {
                  "\"decoder_ms_per_full_screen\": %.3f, \"client_to_decoder_ratio\": %.2f, "
                  "\"key_samples\": %d, \"key_change_blocks\": %d, \"full_screen_bytes\": %lld, "
                  "\"full_screen_updates\": %lld, \"run_s\": %.2f, \"zoom_percent\": %d, "
-                 "\"log_file_bytes\": %lld}\n",
+                 "\"log_file_bytes\": %lld",
                  percentile(latencies, 0.50), percentile(latencies, 0.99),
                  static_cast<double>(updates) / elapsedS, cpu / static_cast<double>(updates),
                  decoderMs, cpu / static_cast<double>(updates) / decoderMs, keys, keyBlocks,
                  static_cast<long long>(pageBytes), static_cast<long long>(updates), elapsedS, zoom,
                  static_cast<long long>(logBytes));
+    if (scale != 1) {
+        if (scaled.updates <= 0) return fail("no full-screen update was counted at the scale");
+        const double perUpdate = cpu / static_cast<double>(updates);
+        const double scaledPerUpdate = scaled.cpuMs / static_cast<double>(scaled.updates);
+        std::fprintf(json,
+                     ", \"scale\": %d, \"client_cpu_ms_per_full_screen_scale1\": %.3f, "
+                     "\"client_cpu_ms_per_full_screen_scale%d\": %.3f, "
+                     "\"scale_to_scale1_cpu_ratio\": %.2f, \"full_screen_updates_scale1\": %lld, "
+                     "\"full_screen_updates_scale%d\": %lld",
+                     scale, perUpdate, scale, scaledPerUpdate, scaledPerUpdate / perUpdate,
+                     static_cast<long long>(updates), scale,
+                     static_cast<long long>(scaled.updates));
+    }
+    std::fprintf(json, "}\n");
     std::fclose(json);
     return 0;
 }

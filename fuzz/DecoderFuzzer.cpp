@@ -71,8 +71,9 @@ void checkImages(const OsdDecoder& decoder) {
           "FirstDirtyBlock within 0..1620");
 }
 
-// One decoder for the whole run, so records stored by earlier inputs are
-// painted again by later ones, as in a long session.
+// One decoder for the whole run: a fresh one costs 6.6 MB of stores and
+// images for every input. What an input stored is forgotten after it (see
+// forget()), so an input costs the same whatever ran before it.
 OsdDecoder& sharedDecoder() {
     static OsdDecoder decoder;
     static const QMetaObject::Connection watch =
@@ -84,6 +85,35 @@ OsdDecoder& sharedDecoder() {
     return decoder;
 }
 
+// The blocks an input stored, so that they can be emptied after it.
+struct Touched {
+    std::vector<qint32> osd;
+    std::vector<qint32> frame;
+    void note(std::vector<qint32>& blocks, qint32 block) {
+        if (block >= 0 && block < kBlockCount) blocks.push_back(block);
+    }
+};
+
+// Empties what the input stored and the state it set, so that the next input
+// starts from the same decoder. Without this every RedrawAll repaints all the
+// blocks that earlier inputs left, and the run slows down as it goes on. The
+// images keep their pixels: the cost of painting does not depend on them.
+void forget(OsdDecoder& decoder, const Touched& touched) {
+    for (const qint32 block : touched.osd) {
+        OsdBlockRecord& r = decoder.OsdBlocks()[static_cast<size_t>(block)];
+        r.count = 0;
+        r.dirty = false;
+    }
+    for (const qint32 block : touched.frame) {
+        OsdBlockRecord& r = decoder.FrameBlocks()[static_cast<size_t>(block)];
+        r.count = 0;
+        r.dirty = false;
+    }
+    decoder.FirstDirtyBlock = kBlockCount;
+    decoder.BGColor = 0;
+    decoder.FrameCaptured = false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -92,17 +122,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A foreign image: painting onto it must be refused, not scribbled on.
     QImage small(16, 16, QImage::Format_RGB32);
     small.fill(0);
+    Touched touched;
     decoder.beginPass();
     while (!in.atEnd()) {
         const quint8 op = in.u8();
         switch (op % 7) {
             case 0: {
                 const qint32 block = in.i32();
+                touched.note(touched.osd, block);
                 decoder.storeOsdBlock(blockRecord(in, block).record);
                 break;
             }
             case 1: {
                 const qint32 block = in.i32();
+                touched.note(touched.frame, block);
                 decoder.storeFrameBlock(blockRecord(in, block).record);
                 break;
             }
@@ -135,5 +168,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkImages(decoder);
     check(small.size() == QSize(16, 16) && small.pixel(0, 0) == 0xFF000000u,
           "a foreign image is left alone");
+    forget(decoder, touched);
     return 0;
 }

@@ -140,6 +140,85 @@ void addressTextSeeds() {
               QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2));
 }
 
+// Operations as the session target reads them (see SessionFuzzer.cpp); byte
+// 0 is the clock cost of a stored block.
+namespace session {
+// `count` tagged block records, every third a frame block, of 1 to 8 words
+// (or all of one word: the most records in the fewest bytes).
+QByteArray blocks(int count, int first, bool oneWord = false) {
+    QByteArray ops;
+    for (int i = 0; i < count; ++i) {
+        const int block = (first + 37 * i) % 1620;
+        ops += QByteArray("\0", 1) + char(i % 3 == 0) + char(block & 0xFF) + char(block >> 8) +
+               char(oneWord ? 0 : i % 8);
+    }
+    return ops;
+}
+const QByteArray kSendAtOnce("\3\0\1", 3);  // one write, then a read
+const QByteArray kSendCut("\3\5\1", 3);     // writes of up to 32 bytes, reads between
+const QByteArray kPeerClose("\5", 1);
+const QByteArray kEvent("\1\2\1", 3);  // direct mode on
+const QByteArray kTick("\6\0\12", 3);  // 100 ms, the timer's duty
+const QByteArray kDisconnect("\6\3\0", 3);
+const QByteArray kReconnect("\6\4\0", 3);
+const QByteArray kRawBytes("\2\2\5\1\2\3\4\5", 8);
+QByteArray framingBreak(char cut) {
+    return QByteArray("\7\0\0\1\0\5", 6) + cut;
+}
+}  // namespace session
+
+void sessionSeeds() {
+    using namespace session;
+    const QString t = QStringLiteral("session");
+    write(t, QStringLiteral("blocks-then-peer-close"),
+          QByteArray(1, '\0') + blocks(12, 0) + kEvent + kSendCut + kTick + kPeerClose);
+    // A pass runs out of its time (2 ms a block) and goes on while more
+    // records arrive, then a header that can never fit: every record before
+    // it is handed out before the socket closes.
+    write(t, QStringLiteral("continued-pass-then-framing-break"),
+          QByteArray(1, '\2') + blocks(200, 0, true) + kSendAtOnce + blocks(100, 500, true) +
+              framingBreak('\0'));
+    write(t, QStringLiteral("continued-pass-then-peer-close"),
+          QByteArray(1, '\1') + blocks(90, 3) + kSendAtOnce + blocks(40, 700) + kPeerClose);
+    write(t, QStringLiteral("disconnect-and-reconnect"),
+          QByteArray(1, '\3') + blocks(40, 9) + kSendCut + kDisconnect + kReconnect + blocks(5, 1) +
+              kSendAtOnce + kReconnect + blocks(3, 2) + kSendAtOnce);
+    write(t, QStringLiteral("rejected-bytes"),
+          QByteArray(1, '\0') + blocks(4, 0) + kRawBytes + blocks(4, 8) + kSendCut +
+              framingBreak('\3'));
+}
+
+// Operations as the auto-connector target reads them (see
+// AutoConnectFuzzer.cpp), behind four profile bytes: flags (1 transmitter in
+// use, 2 service accepts, bits 2-3 the MAC text, 16 a short address), counts
+// (status retries, boot retries, status time-out), times (boot, service),
+// modes.
+void autoconnectSeeds() {
+    const QString t = QStringLiteral("autoconnect");
+    const QByteArray step("\0\12", 2);  // 200 ms, then a step
+    const QByteArray waitBoot("\0\377", 2);
+    const QByteArray on("\1\1", 2);
+    const QByteArray off("\1\0", 2);
+    auto steps = [&](int n) { return step.repeated(n); };
+    // counts: 2 status retries, 1 boot retry, 1 s; times: boot 2 s, service 2 s
+    const QByteArray profile("\3\x16\x12\x2D", 4);
+    write(t, QStringLiteral("receiver-on"), profile + steps(2) + on + steps(5));
+    // 2 boot retries: a power-on key at the first "off", another after the
+    // boot time, then "on".
+    write(t, QStringLiteral("receiver-boots"),
+          QByteArray("\3\x1A\x12\x2D", 4) + steps(2) + off + steps(2) + off + waitBoot + steps(2) +
+              off + steps(2) + on + steps(5));
+    write(t, QStringLiteral("no-reply"), profile + steps(20));
+    write(t, QStringLiteral("stale-short-long-stranger"),
+          profile + steps(2) + QByteArray("\1\3\1\5\1\7\3", 7) + QByteArray("\2\6\2\1\0\0\1\1", 8) +
+              on + steps(5));
+    write(t, QStringLiteral("no-transmitter-service-refuses"),
+          QByteArray("\0\0\x10\0", 4) + steps(30));
+    write(t, QStringLiteral("mac-does-not-convert"), QByteArray("\x0B\x15\0\0", 4) + steps(8));
+    write(t, QStringLiteral("closed-and-shown-again"),
+          profile + steps(3) + QByteArray("\5\0\5\1", 4) + steps(2) + on + steps(5));
+}
+
 QByteArray readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) ok = false;
@@ -186,6 +265,29 @@ void profileFilesSeeds() {
     nimbrel::ExportProfilesToIni();
     write(QStringLiteral("profile_files"), QStringLiteral("profiles-ini"),
           QByteArray(1, '\0') + readFile(nimbrel::ProfilesIniPath()));
+
+    // Files as editors and people write them: a byte-order mark with headers
+    // that carry comments, Latin-1 bytes beside UTF-8 ones, headers that
+    // cannot be read.
+    const auto ini = [](const char* text, size_t size) {
+        return QByteArray(1, '\0') + QByteArray(text, static_cast<qsizetype>(size - 1));
+    };
+    static const char bom[] =
+        "\xEF\xBB\xBF[ConnectionProfile_01]  ; living room\r\nName=Box\r\nToppyIP=10.0.0.1\r\n"
+        "[ConnectionProfile_02]\t# bedroom\r\nName=Two\r\nToppyPort=2222\r\n";
+    write(QStringLiteral("profile_files"), QStringLiteral("bom-header-comments"),
+          ini(bom, sizeof bom));
+    static const char latin1[] =
+        "[ConnectionProfile_01]\nName=Ger\xE4t\nCorvixPingMAC=\xC3\nToppyIP=10.0.0.1\n"
+        "[ConnectionProfile_02]\nName=Ger\xC3\xA4t\nCorvixIP=caf\xE9\n";
+    write(QStringLiteral("profile_files"), QStringLiteral("latin1-values"),
+          ini(latin1, sizeof latin1));
+    static const char broken[] =
+        "[ConnectionProfile_01]\nName=a\n[ConnectionProfile_02 ; no bracket\nToppyIP=10.0.0.2\n"
+        "[ConnectionProfile_02] text\nName=b\n[Notes]#x\nodd line\n[ConnectionProfile_02];c\n"
+        "Name=c\n";
+    write(QStringLiteral("profile_files"), QStringLiteral("broken-headers"),
+          ini(broken, sizeof broken));
 }
 
 }  // namespace
@@ -203,6 +305,8 @@ int main(int argc, char** argv) {
     transmitterReplySeeds();
     addressTextSeeds();
     keymapFileSeeds();
+    sessionSeeds();
+    autoconnectSeeds();
     try {
         profileFilesSeeds();
     } catch (const std::exception& e) {

@@ -2,13 +2,15 @@
 // settings store's file, through the profile store: load, save, load again.
 // A load may fail only with the store's own errors and then leaves the table
 // as it was; what a load read is saved (no odd line may block a save) and
-// comes back the same. The plain INI reader and writer under the profiles
+// comes back the same, also after another running copy that read the file
+// saved the same list. The plain INI reader and writer under the profiles
 // file give any bytes back as they were.
 //
 // Input: byte 0 picks the file (even: the profiles INI file, odd: the
 // settings store's file); the rest is its text.
 #include <QString>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "FuzzFiles.h"
@@ -17,6 +19,7 @@
 #include "profiles/ConnectionProfile.h"
 #include "profiles/PlainIni.h"
 #include "profiles/ProfileStore.h"
+#include "profiles/ProfilesIniStore.h"
 #include "profiles/SettingsStore.h"
 
 using namespace nimbrel;
@@ -73,8 +76,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Table read = current();
     check(read.count >= 0 && read.count <= MaxProfiles, "ProfileCount within the table");
 
+    // Another running copy that read the same file: its save of the list it
+    // read, after this copy's save, takes nothing from the file as a change
+    // made elsewhere and changes no profile.
+    std::optional<ProfilesIniStore> copy;
+    std::vector<tConnectionProfile> copyList;
+    if (path == ProfilesIniPath()) {
+        copy.emplace(path);
+        check(succeeds([&] { copyList = copy->loadList(MaxProfiles); }),
+              "a second copy reads the file");
+    }
+
     check(succeeds(SaveConnectionProfiles), "what was loaded can be saved");
     check(current() == read, "a save leaves the table as it is");
+    if (copy) {
+        ProfilesIniStore::Saved saved;
+        check(succeeds([&] { saved = copy->saveList(copyList, 0); }),
+              "the second copy saves its list");
+        check(!saved.merged && saved.list == copyList,
+              "a save of the same profiles by another copy merges nothing");
+    }
     ConnectionProfiles.fill(NewConnectionProfile());
     ProfileCount = 0;
     check(succeeds(LoadConnectionProfiles), "what was saved loads again");

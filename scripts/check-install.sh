@@ -60,4 +60,7 @@ for f in "${expected[@]}"; do
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "$deb depends on '$depends', not on Qt's widgets"
+grep -q 'qt6-translations-l10n' <<<"$depends" || fail "$deb depends on '$depends', not on Qt's translations"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -q 'qt6-wayland' <<<"$recommends" || fail "$deb recommends '$recommends', not qt6-wayland"
 echo "check-install: $deb holds ${#expected[@]} expected files; depends: $depends"

@@ -4,10 +4,13 @@
 nimbrel_packages=(
     cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n qt6-wayland
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-dejavu-extra
     dosfstools fusefat
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file python3
+    weston imagemagick
+    xvfb openbox dbus at-spi2-core python3-pyatspi
 )
 
 ensure_packages() {

@@ -1,6 +1,8 @@
-// nimbrel-handset-pictures DIR: draws the two handset pictures from the
-// button table and writes them into DIR as handset_tms.jpg and
-// handset_5000.jpg, the files the program ships as resources.
+// nimbrel-handset-pictures DIR [RATIO]: draws the two handset pictures from
+// the button table, as the program shows them on a screen of RATIO device
+// pixels per pixel (default 1), into DIR as handset_tms.png and
+// handset_5000.png: for documentation and for looking at a change of the
+// table or the painter without running the program.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -16,19 +18,17 @@ struct PictureFile {
 };
 
 constexpr PictureFile kFiles[] = {
-    {nimbrel::HandsetPicture::Tms, "handset_tms.jpg"},
-    {nimbrel::HandsetPicture::Tf5000, "handset_5000.jpg"},
+    {nimbrel::HandsetPicture::Tms, "handset_tms.png"},
+    {nimbrel::HandsetPicture::Tf5000, "handset_5000.png"},
 };
-
-// High enough that labels stay crisp, small enough to ship.
-constexpr int kJpegQuality = 90;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);  // fonts need a GUI application
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: nimbrel-handset-pictures DIR\n");
+    const double ratio = argc == 3 ? QString::fromLocal8Bit(argv[2]).toDouble() : 1.0;
+    if (argc < 2 || argc > 3 || ratio < 1 || ratio > 8) {
+        std::fprintf(stderr, "usage: nimbrel-handset-pictures DIR [RATIO 1..8]\n");
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
@@ -38,9 +38,8 @@ int main(int argc, char** argv) {
     }
     for (const PictureFile& file : kFiles) {
         const QString path = dir.filePath(QString::fromLatin1(file.name));
-        QImageWriter writer(path, "jpeg");
-        writer.setQuality(kJpegQuality);
-        if (!writer.write(nimbrel::paintHandsetPicture(file.picture))) {
+        QImageWriter writer(path, "png");
+        if (!writer.write(nimbrel::paintHandsetPicture(file.picture, ratio))) {
             std::fprintf(stderr, "nimbrel-handset-pictures: %s: %s\n", qPrintable(path),
                          qPrintable(writer.errorString()));
             return 1;

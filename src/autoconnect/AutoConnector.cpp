@@ -11,13 +11,16 @@ namespace nimbrel {
 
 namespace {
 
-const QString kToppyCountdown = QStringLiteral("  Waiting for Toppy (%1\")");
-const QString kNimbrelCountdown = QStringLiteral("  Waiting for Nimbrel (%1\")");
+// The rows' texts, translated where they are shown. %1 counts down seconds.
+const char* const kToppyCountdown =
+    QT_TRANSLATE_NOOP("nimbrel::AutoConnector", "  Waiting for Toppy (%1\")");
+const char* const kNimbrelCountdown =
+    QT_TRANSLATE_NOOP("nimbrel::AutoConnector", "  Waiting for Nimbrel (%1\")");
 
 constexpr std::array<const char*, 3> kInitialCaptions{
-    "  Waiting for Corvix",
-    "  Waiting for Toppy",
-    "  Waiting for Nimbrel",
+    QT_TRANSLATE_NOOP("nimbrel::AutoConnector", "  Waiting for Corvix"),
+    QT_TRANSLATE_NOOP("nimbrel::AutoConnector", "  Waiting for Toppy"),
+    QT_TRANSLATE_NOOP("nimbrel::AutoConnector", "  Waiting for Nimbrel"),
 };
 
 // A profile time-out in seconds as a tick deadline, kept to 32 bits.
@@ -44,7 +47,7 @@ AutoConnector::~AutoConnector() {
 
 void AutoConnector::FormShow(const tConnectionProfile& profile) {
     for (size_t row = 0; row < rows_.size(); ++row) {
-        rows_[row] = ProgressRow{QString::fromLatin1(kInitialCaptions[row]), RowImage::None};
+        rows_[row] = ProgressRow{tr(kInitialCaptions[row]), RowImage::None};
     }
     emit rowsReset();
     Profile = profile;
@@ -110,8 +113,7 @@ void AutoConnector::stepInit() {
 void AutoConnector::stepSendStatusRequest() {
     ++StatusAttempts;
     if (StatusAttempts > Profile.CorvixRetries) {
-        const QString text = QStringLiteral("No response from Corvix");
-        fail(kCorvixRow, text, text);
+        fail(kCorvixRow, QStringLiteral("No response from Corvix"), tr("No response from Corvix"));
         return;
     }
     ConnectState = TConnectState::WaitForStatusResponse;
@@ -140,16 +142,15 @@ void AutoConnector::stepStatusResponseReceived() {
     WriteLog(QStringLiteral("Toppy is OFF"));
     if (!powerOnAllowed_) {
         receiverOff_ = true;
-        const QString text = QStringLiteral("Toppy is off and is not switched on");
-        fail(kToppyRow, text, text);
+        fail(kToppyRow, QStringLiteral("Toppy is off and is not switched on"),
+             tr("Toppy is off and is not switched on"));
         return;
     }
-    if (BootDeadline != 0) showCountdown(kToppyRow, kToppyCountdown, BootDeadline);
+    if (BootDeadline != 0) showCountdown(kToppyRow, tr(kToppyCountdown), BootDeadline);
     if (BootDeadline == 0 || tickIsPast(Clock::ticks(), BootDeadline)) {
         ++PowerOnAttempts;
         if (PowerOnAttempts > Profile.BootRetries) {
-            const QString text = QStringLiteral("Failed to start Toppy");
-            fail(kToppyRow, text, text);
+            fail(kToppyRow, QStringLiteral("Failed to start Toppy"), tr("Failed to start Toppy"));
             return;
         }
         WriteLog(QStringLiteral("Sending power on command"));
@@ -165,15 +166,14 @@ void AutoConnector::stepStatusResponseReceived() {
 
 void AutoConnector::stepTryConnectNimbrel() {
     WSocket_XMT->Close();
-    showCountdown(kNimbrelRow, kNimbrelCountdown, ServiceDeadline);
+    showCountdown(kNimbrelRow, tr(kNimbrelCountdown), ServiceDeadline);
     if (tickIsPast(Clock::ticks(), ServiceDeadline)) {
         if (Profile.CorvixInUse) {
             fail(kNimbrelRow, QStringLiteral("Toppy is on but Nimbrel did not respond"),
-                 QStringLiteral("Toppy is on but Nimbrel does not respond"));
+                 tr("Toppy is on but Nimbrel does not respond"));
         } else {
             fail(kNimbrelRow, QStringLiteral("Nimbrel did not respond"),
-                 QStringLiteral(
-                     "Toppy is not reachable (powered off or Nimbrel is not responding)"));
+                 tr("Toppy is not reachable (powered off or Nimbrel is not responding)"));
         }
         return;
     }

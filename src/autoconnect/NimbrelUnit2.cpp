@@ -24,7 +24,7 @@ TForm2::TForm2(QWidget* parent)
       ListView1(new QTreeWidget(this)),
       Timer1(new QTimer(this)),
       ImageList1{checkMarkIcon(), redCrossIcon()} {
-    setWindowTitle(QStringLiteral("Nimbrel - AutoConnector"));
+    setWindowTitle(tr("Nimbrel - AutoConnector"));
     setFixedSize(282, 128);
     QFont formFont(QStringLiteral("Tahoma"));
     formFont.setPixelSize(11);
@@ -35,6 +35,7 @@ TForm2::TForm2(QWidget* parent)
     ListView1->setHeaderHidden(true);
     ListView1->setRootIsDecorated(false);
     ListView1->setIconSize(QSize(16, 16));
+    ListView1->setAccessibleName(tr("Connection steps"));
     // Grid lines between the rows.
     ListView1->setStyleSheet(
         QStringLiteral("QTreeWidget::item { border-bottom: 1px solid palette(mid); }"));
@@ -94,7 +95,7 @@ void TForm2::InitListView() {
     ListView1->setAllColumnsShowFocus(false);
     ListView1->clear();
     ListView1->setColumnCount(1);
-    ListView1->setHeaderLabels({QStringLiteral("Action")});
+    ListView1->setHeaderLabels({tr("Action")});
     ListView1->headerItem()->setTextAlignment(0, Qt::AlignLeft);
     ListView1->setColumnWidth(0, kColumnWidth);
     QFont listFont = ListView1->font();
@@ -130,6 +131,13 @@ void TForm2::updateRow(int row, bool repaintNow) {
     item->setText(0, shown.caption);
     item->setIcon(
         0, shown.image == RowImage::None ? QIcon() : ImageList1[static_cast<size_t>(shown.image)]);
+    // The icon's meaning in words, for a screen reader.
+    QString spoken = shown.caption;
+    //: A row of the auto-connector's list with its check mark, for a screen reader.
+    if (shown.image == RowImage::Check) spoken = tr("%1: done").arg(shown.caption.trimmed());
+    //: A row of the auto-connector's list with its red cross, for a screen reader.
+    if (shown.image == RowImage::Cross) spoken = tr("%1: failed").arg(shown.caption.trimmed());
+    item->setData(0, Qt::AccessibleTextRole, spoken);
     if (repaintNow) ListView1->viewport()->repaint();
 }
 

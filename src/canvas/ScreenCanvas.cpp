@@ -6,7 +6,6 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "osd/OsdBlock.h"
 #include "osd/OsdColor.h"
@@ -65,6 +64,11 @@ QSize scaledPictureSize(const PictureScale& scale) {
 ScreenCanvas::ScreenCanvas(OsdDecoder& decoder, QWidget* parent)
     : QWidget(parent), decoder_(decoder) {
     setFixedSize(decoder_.Image1().size());
+    // A screen reader cannot read the picture: it says what the picture is,
+    // and until a status text replaces the description, what it shows.
+    setAccessibleName(tr("Picture of the receiver's screen"));
+    setAccessibleDescription(
+        tr("The receiver's on-screen display, live. Keys typed here go to the receiver."));
     // Every pixel is painted, from the image or as a bar, so Qt need not
     // clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -116,11 +120,15 @@ void ScreenCanvas::ClearScreen() {
 void ScreenCanvas::ShowStatusText(const QString& text, quint32 colour) {
     statusText_ = text;
     dimmedText_.clear();
+    // What the picture says, for a screen reader.
+    setAccessibleDescription(text);
     ClearScreen();
     QImage& image = decoder_.Image1();
     QPainter painter(&image);
     painter.setFont(statusFont());
-    painter.setPen(colorRefToColor(colour));
+    // Black is the text colour of the button face it stands on: a dark
+    // desktop's face takes its own, light text.
+    painter.setPen(colour == 0 ? palette().color(QPalette::ButtonText) : colorRefToColor(colour));
     const QFontMetrics metrics = painter.fontMetrics();
     const int x = floorHalf(image.width() - metrics.horizontalAdvance(text));
     const int top = image.height() / 2;
@@ -141,8 +149,7 @@ void ScreenCanvas::paintEvent(QPaintEvent* event) {
             painter.drawImage(shown, decoder_.Image1(), shown.translated(-picture.topLeft()));
         }
     } else if (factor > 1) {
-        for (const QRect& part : region)
-            paintMultiplied(painter, part.intersected(picture), picture, factor, ratio);
+        paintMultiplied(painter, region, picture, factor, ratio);
     } else {
         // The whole picture is drawn and the painter clips it to the
         // repainted area, so a smooth scaling samples across the edge of a
@@ -156,37 +163,29 @@ void ScreenCanvas::paintEvent(QPaintEvent* event) {
     for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
 }
 
-// Each pixel of the image under `area` becomes a factor x factor square of
-// device pixels in a buffer, which is then copied unscaled: a few times
-// cheaper than the painter's own scaling, and the same pixels.
-void ScreenCanvas::paintMultiplied(QPainter& painter, const QRect& area, const QRect& picture,
+// The paint engine scales each changed rectangle itself, without smoothing:
+// every image pixel becomes a factor x factor square of device pixels. Whole
+// image pixels are drawn, so the engine's scale is exactly the factor, and
+// the painter clips them to the repainted area. Qt's raster engine does this
+// about as fast as the unscaled copy of the 1x picture (it spreads large
+// blits over its worker threads), where a buffer of our own widened by hand
+// cost twice the client's time per full screen.
+void ScreenCanvas::paintMultiplied(QPainter& painter, const QRegion& region, const QRect& picture,
                                    int factor, qreal ratio) {
-    if (area.isEmpty()) return;
-    const QSize deviceSize = decoder_.Image1().size() * factor;
-    if (multiplied_.size() != deviceSize) multiplied_ = QImage(deviceSize, QImage::Format_RGB32);
-    multiplied_.setDevicePixelRatio(ratio);
-    // The image pixels under the area, in device pixels of the picture.
-    const QRectF device(QPointF(area.topLeft() - picture.topLeft()) * ratio,
-                        QSizeF(area.size()) * ratio);
-    const int left = std::max(0, int(std::floor(device.left())) / factor);
-    const int top = std::max(0, int(std::floor(device.top())) / factor);
-    const int right = std::min(kOsdWidth - 1, int(std::ceil(device.right())) / factor);
-    const int bottom = std::min(kOsdHeight - 1, int(std::ceil(device.bottom())) / factor);
     const QImage& image = decoder_.Image1();
-    const size_t span = size_t(right - left + 1) * size_t(factor) * sizeof(QRgb);
-    for (int y = top; y <= bottom; ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left;
-        auto* to = reinterpret_cast<QRgb*>(multiplied_.scanLine(y * factor)) + left * factor;
-        for (int x = 0; x <= right - left; ++x)
-            for (int k = 0; k < factor; ++k) *to++ = from[x];
-        const uchar* first = multiplied_.constScanLine(y * factor) + left * factor * 4;
-        for (int k = 1; k < factor; ++k)
-            std::memcpy(multiplied_.scanLine(y * factor + k) + left * factor * 4, first, span);
+    const qreal logicalPerPixel = qreal(factor) / ratio;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const QRect& part : region) {
+        const QRect area = part.intersected(picture);
+        if (area.isEmpty()) continue;
+        const QRectF inImage(QPointF(area.topLeft() - picture.topLeft()) / logicalPerPixel,
+                             QSizeF(area.size()) / logicalPerPixel);
+        const QRect source = inImage.toAlignedRect().intersected(image.rect());
+        const QRectF target(
+            QPointF(picture.topLeft()) + QPointF(source.topLeft()) * logicalPerPixel,
+            QSizeF(source.size()) * logicalPerPixel);
+        painter.drawImage(target, image, source);
     }
-    const QRect source(left * factor, top * factor, (right - left + 1) * factor,
-                       (bottom - top + 1) * factor);
-    painter.drawImage(QPointF(picture.topLeft()) + QPointF(source.topLeft()) / ratio, multiplied_,
-                      source);
 }
 
 void ScreenCanvas::setDimmedText(const QString& text) {

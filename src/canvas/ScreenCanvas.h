@@ -80,13 +80,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void paintMultiplied(QPainter& painter, const QRect& area, const QRect& picture, int factor,
+    void paintMultiplied(QPainter& painter, const QRegion& region, const QRect& picture, int factor,
                          qreal ratio);
     void paintDimmed(QPainter& painter, const QRect& picture);
 
     OsdDecoder& decoder_;
     PictureScale scale_;
-    QImage multiplied_;  // the picture at a whole factor, device pixels
     QString statusText_;
     QString dimmedText_;
 };

@@ -1,5 +1,6 @@
 #include "canvas/Screenshot.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -49,7 +50,8 @@ QByteArray screenshotFormat(const QString& fileName) {
 void writeScreenshot(const QImage& image, const QString& fileName, const QByteArray& format) {
     QSaveFile file(fileName);
     auto fail = [&](const QString& reason) {
-        throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, reason));
+        throw FileError(QCoreApplication::translate("Screenshot", "Cannot write \"%1\": %2")
+                            .arg(fileName, reason));
     };
     if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
     QImageWriter writer(&file, format);
@@ -82,7 +84,8 @@ QString saveQuickScreenshot(const QImage& visible, const QString& folder, const 
                             const QDateTime& time) {
     const QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
-        throw FileError(QStringLiteral("Cannot make the folder \"%1\"").arg(folder));
+        throw FileError(
+            QCoreApplication::translate("Screenshot", "Cannot make the folder \"%1\"").arg(folder));
     const QString name = quickScreenshotName(profile, time);
     QString path = dir.filePath(name);
     // Two shots in one second keep both.
@@ -95,8 +98,10 @@ QString saveQuickScreenshot(const QImage& visible, const QString& folder, const 
 void Menu_File_SaveScreenClick(QWidget* parent, const QImage& visible) {
     guarded(parent, [&] {
         const QString fileName = Dialogs::instance().saveFileName(
-            parent, QStringLiteral("Save Screenshot"),
-            QStringLiteral("JPEG (*.jpg);;Bitmap(*.bmp);;PNG (*.png);;All files (*)"),
+            parent, QCoreApplication::translate("Screenshot", "Save Screenshot"),
+            //: The save dialog's file types; keep the patterns in parentheses as they are.
+            QCoreApplication::translate("Screenshot",
+                                        "JPEG (*.jpg);;Bitmap(*.bmp);;PNG (*.png);;All files (*)"),
             QStringLiteral("jpg"));
         if (fileName.isEmpty()) return;
         const QByteArray format = screenshotFormat(fileName);
@@ -105,8 +110,9 @@ void Menu_File_SaveScreenClick(QWidget* parent, const QImage& visible) {
             // believing the picture was saved.
             Dialogs::instance().message(
                 parent, QStringLiteral("Nimbrel"),
-                QStringLiteral("Nothing was saved to \"%1\". Screenshots can be saved as "
-                               ".jpg, .jpeg, .bmp or .png files.")
+                QCoreApplication::translate("Screenshot",
+                                            "Nothing was saved to \"%1\". Screenshots can be "
+                                            "saved as .jpg, .jpeg, .bmp or .png files.")
                     .arg(QFileInfo(fileName).fileName()),
                 QMessageBox::Ok);
             return;

@@ -1,5 +1,6 @@
 #include "connection/ConnectionController.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "autoconnect/CorvixProtocol.h"
@@ -17,7 +18,11 @@ namespace {
 constexpr quint32 kRed = 255;  // 0x00BBGGRR
 constexpr quint32 kBlack = 0;
 
-const QString kDisconnected = QStringLiteral("Disconnected");
+// The texts the session and the main window have always shown, in their
+// translations.
+QString disconnectedText() {
+    return QCoreApplication::translate("nimbrel::Session", "Disconnected");
+}
 
 QString reasonText(ConnectionController::Reason reason) {
     switch (reason) {
@@ -72,7 +77,9 @@ void ConnectionController::connectProfile(const tConnectionProfile& profile) {
     target_ = profile;
     port_->close();  // whatever may be half open
     setState(State::AutoConnecting);
-    emit statusText(QStringLiteral("Trying to connect to '%1'").arg(profile.Name), kBlack);
+    emit statusText(QCoreApplication::translate("nimbrel::TForm1", "Trying to connect to '%1'")
+                        .arg(profile.Name),
+                    kBlack);
     const QPointer<ConnectionController> self(this);
     const bool ok = runAutoConnector ? runAutoConnector(profile) : true;
     // The auto-connector's window runs a nested event loop: the program may
@@ -188,7 +195,7 @@ void ConnectionController::profilesWindowOpening() {
     pausedForProfiles_ = true;
     WriteLog(QStringLiteral("Reconnect: paused while the profiles window is open"));
     setState(State::Idle);
-    emit reconnectText(QStringLiteral("Reconnecting when the profiles window closes"));
+    emit reconnectText(tr("Reconnecting when the profiles window closes"));
 }
 
 void ConnectionController::profilesWindowClosed() {
@@ -240,8 +247,8 @@ void ConnectionController::startAutomaticAttempt() {
     setState(State::AutoConnecting);
     WriteLog(
         QStringLiteral("Reconnect: attempt %1 to '%2'").arg(reconnect_.attempt()).arg(lost_.Name));
-    emit reconnectText(lost_.CorvixInUse ? QStringLiteral("Reconnecting: waiting for Toppy...")
-                                         : QStringLiteral("Reconnecting: waiting for Nimbrel..."));
+    emit reconnectText(lost_.CorvixInUse ? tr("Reconnecting: waiting for Toppy...")
+                                         : tr("Reconnecting: waiting for Nimbrel..."));
     port_->close();
     attempt_->start(lost_);
 }
@@ -250,8 +257,7 @@ void ConnectionController::attemptFinished(AttemptOutcome outcome) {
     if (shutDown_ || state_ != State::AutoConnecting || !automatic_) return;
     switch (outcome) {
         case AttemptOutcome::ServiceAnswers:
-            emit reconnectText(
-                QStringLiteral("Reconnecting: connecting to '%1'...").arg(lost_.Name));
+            emit reconnectText(tr("Reconnecting: connecting to '%1'...").arg(lost_.Name));
             target_ = lost_;
             openSession(lost_);
             return;
@@ -323,14 +329,14 @@ void ConnectionController::lostOrFailed() {
         reconnect_.cancelWait();
         pausedForProfiles_ = true;
         setState(State::Idle);
-        emit reconnectText(QStringLiteral("Reconnecting when the profiles window closes"));
+        emit reconnectText(tr("Reconnecting when the profiles window closes"));
         return;
     }
     if (!reconnect_.sessionLost(Clock::ticks())) {
         const bool wasAutomatic = automatic_;
         setState(State::Idle);
         emit reconnectText(QString());
-        if (wasAutomatic) emit statusText(kDisconnected, kRed);
+        if (wasAutomatic) emit statusText(disconnectedText(), kRed);
         return;
     }
     WriteLog(QStringLiteral("Reconnect: attempt %1 in %2 s")
@@ -344,9 +350,10 @@ void ConnectionController::showCountdown(bool force) {
     const quint32 left = reconnect_.secondsLeft(Clock::ticks());
     if (!force && left == countdownShown_) return;
     countdownShown_ = left;
-    emit reconnectText(receiverOff_
-                           ? QStringLiteral("Toppy is off: checking again in %1 s").arg(left)
-                           : QStringLiteral("Reconnecting in %1 s").arg(left));
+    emit reconnectText(
+        receiverOff_
+            ? tr("Toppy is off: checking again in %1 s").arg(left)
+            : QCoreApplication::translate("nimbrel::TForm1", "Reconnecting in %1 s").arg(left));
 }
 
 void ConnectionController::stopReconnecting(const QString& why) {
@@ -361,7 +368,7 @@ void ConnectionController::stopReconnecting(const QString& why) {
     if (!wasWaiting) return;
     setState(State::Idle);
     emit reconnectText(QString());
-    if (!shutDown_) emit statusText(kDisconnected, kRed);
+    if (!shutDown_) emit statusText(disconnectedText(), kRed);
 }
 
 void ConnectionController::shutdown() {

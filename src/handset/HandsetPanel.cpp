@@ -1,11 +1,14 @@
 #include "handset/HandsetPanel.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
 
 #include "handset/HandsetTable.h"
 #include "handset/RemoteImage.h"
+#include "handset/RemoteImagePainter.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
@@ -18,8 +21,28 @@ constexpr QRect kSelectorGeometry(608, 8, 120, 21);
 constexpr QRect kScrollBarGeometry(734, 0, 13, 612);
 constexpr QPoint kPicturesAt(755, 0);
 
+constexpr int kPictureHeight = 800;
 constexpr int kScrollRange = 224;  // 800-pixel pictures in the window's height
 constexpr int kScrollPageStep = 10;
+
+// The scroll bar beside the handset in full screen: dark like the handset.
+QPalette darkScrollBarPalette() {
+    QPalette dark;
+    const QColor body = handsetBodyColour();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(group, QPalette::Window, body.darker(140));
+        dark.setColor(group, QPalette::Base, body.darker(140));
+        dark.setColor(group, QPalette::Button, body.lighter(170));
+        dark.setColor(group, QPalette::Light, body.lighter(200));
+        dark.setColor(group, QPalette::Midlight, body.lighter(180));
+        dark.setColor(group, QPalette::Mid, body.lighter(130));
+        dark.setColor(group, QPalette::Dark, body.darker(160));
+        dark.setColor(group, QPalette::Shadow, Qt::black);
+        dark.setColor(group, QPalette::ButtonText, QColor(0xC8, 0xCB, 0xD0));
+        dark.setColor(group, QPalette::WindowText, QColor(0xC8, 0xCB, 0xD0));
+    }
+    return dark;
+}
 
 }  // namespace
 
@@ -45,17 +68,22 @@ HandsetPanel::HandsetPanel(QWidget* parent) : QObject(parent), window_(parent) {
 
     // The pictures are longer than the window; moving them inside a container
     // of their own keeps them clear of the controls to their left.
-    auto* pictures = pictures_ = new QWidget(parent);
-    pictures->setObjectName(QStringLiteral("HandsetPictures"));
+    pictures_ = new QWidget(parent);
+    pictures_->setObjectName(QStringLiteral("HandsetPictures"));
     const PictureSize widest = handsetPictureSize(HandsetPicture::Tf5000);
-    pictures->setGeometry(QRect(kPicturesAt, QSize(widest.width, widest.height)));
+    pictures_->setGeometry(QRect(kPicturesAt, QSize(widest.width, widest.height)));
 
-    Image_Remote_TMS = new RemoteImage(HandsetPicture::Tms, pictures);
+    Image_Remote_TMS = new RemoteImage(HandsetPicture::Tms, pictures_);
     Image_Remote_TMS->setObjectName(QStringLiteral("Image_Remote_TMS"));
-    Image_Remote_5000 = new RemoteImage(HandsetPicture::Tf5000, pictures);
+    Image_Remote_5000 = new RemoteImage(HandsetPicture::Tf5000, pictures_);
     Image_Remote_5000->setObjectName(QStringLiteral("Image_Remote_5000"));
     Image_Remote_TMS->hide();
     Image_Remote_5000->hide();
+    setConnectionState(false, false);
+    // Full screen is the top-level window's state; the client area's size
+    // is what the handset's column follows then.
+    parent->window()->installEventFilter(this);
+    parent->installEventFilter(this);
 
     connect(ComboBox_RemoteSelector, &QComboBox::activated, this,
             [this](int) { guarded(window_, [this] { ComboBox_RemoteSelectorChange(); }); });
@@ -99,6 +127,41 @@ void HandsetPanel::showSelectedPicture() {
     Image_Remote_5000->setVisible(layout != nullptr && layout->picture == HandsetPicture::Tf5000);
 }
 
+void HandsetPanel::setConnectionState(bool sessionUp, bool transmitterInUse) {
+    sessionUp_ = sessionUp;
+    transmitterInUse_ = transmitterInUse;
+    Image_Remote_TMS->setDimmed(!sessionUp);
+    Image_Remote_5000->setDimmed(!sessionUp);
+}
+
+bool HandsetPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_->window() && event->type() == QEvent::WindowStateChange) {
+        setFullScreenLook(window_->window()->isFullScreen());
+    } else if (watched == window_ && event->type() == QEvent::Resize && fullScreenLook_) {
+        // The handset's colour runs down the whole column, however tall the screen.
+        pictures_->resize(pictures_->width(), std::max(window_->height(), kPictureHeight));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// In a window the handset stands on the window's colour; in full screen, on
+// black, a light frame around it would catch the eye: there the column is
+// the handset's own colour and the scroll bar dark.
+void HandsetPanel::setFullScreenLook(bool on) {
+    if (on == fullScreenLook_) return;
+    fullScreenLook_ = on;
+    const QColor surround = on ? handsetBodyColour() : window_->palette().color(QPalette::Window);
+    Image_Remote_TMS->setSurround(surround);
+    Image_Remote_5000->setSurround(surround);
+    QPalette column = pictures_->palette();
+    column.setColor(QPalette::Window, handsetBodyColour());
+    pictures_->setPalette(on ? column : QPalette());
+    pictures_->setAutoFillBackground(on);
+    pictures_->resize(pictures_->width(),
+                      on ? std::max(window_->height(), kPictureHeight) : kPictureHeight);
+    ScrollBar1->setPalette(on ? darkScrollBarPalette() : QPalette());
+}
+
 void HandsetPanel::ScrollBar1Change() {
     const int top = -ScrollBar1->value();
     Image_Remote_TMS->move(0, top);
@@ -131,6 +194,13 @@ void HandsetPanel::mouseDown(ShiftState shift, int x, int y) {
             SendInfrared(press.ir);
             break;
         case HandsetPress::Kind::Key:
+            // The key goes all the same (the session drops it); the user
+            // learns why nothing happens, and the way that still works.
+            if (!sessionUp_) {
+                emit notice(transmitterInUse_
+                                ? tr("Not connected. Ctrl+click sends the key by infrared.")
+                                : tr("Not connected."));
+            }
             if (sendKey) sendKey(press.key);
             break;
     }

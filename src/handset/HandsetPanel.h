@@ -28,6 +28,12 @@ class RemoteImage;
 //
 // Only a user's choice in the selector runs ComboBox_RemoteSelectorChange; a
 // window that sets the index itself (LoadSettings) calls it afterwards.
+//
+// The window tells the panel whether a session is up and whether the
+// profile uses the transmitter (setConnectionState). While no session is up
+// the buttons look dimmed, and a click that would send over the session
+// says why nothing happens through notice(). In full screen the panel
+// stands on the handset's own colour, with a dark scroll bar.
 class HandsetPanel : public QObject {
     Q_OBJECT
 public:
@@ -61,16 +67,32 @@ public:
     quint32 HitTestKey(int x, int y) const;
     quint16 HitTestIrCode(int x, int y) const;
 
+    // Whether a session is up, and whether the current profile uses the
+    // transmitter (so that Ctrl+click still reaches the receiver).
+    void setConnectionState(bool sessionUp, bool transmitterInUse);
+    bool sessionUp() const { return sessionUp_; }
+
     // Hands the infrared code to sendInfrared.
     void SendInfrared(quint16 code);
 
+signals:
+    // A short message for the user, shown by the window without a modal box.
+    void notice(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     int selectorIndex() const;
+    void setFullScreenLook(bool on);
     void showSelectedPicture();
     void mouseDown(ShiftState shift, int x, int y);
     void mouseUp(ShiftState shift, int x, int y);
     QWidget* window_;
     QWidget* pictures_;
+    bool sessionUp_ = false;
+    bool transmitterInUse_ = false;
+    bool fullScreenLook_ = false;
 };
 
 }  // namespace nimbrel

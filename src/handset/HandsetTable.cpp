@@ -1,5 +1,7 @@
 #include "handset/HandsetTable.h"
 
+#include <QCoreApplication>
+
 namespace nimbrel {
 
 const HandsetLayout* handsetLayout(int selectorIndex) {
@@ -39,6 +41,11 @@ quint32 HitTestKey(int selectorIndex, int x, int y) {
 quint16 HitTestIrCode(int selectorIndex, int x, int y) {
     const HandsetButton* button = buttonAt(handsetLayout(selectorIndex), x, y);
     return button == nullptr ? 0 : button->ir;
+}
+
+QString handsetButtonName(int row) {
+    return QCoreApplication::translate("nimbrel::HandsetButton",
+                                       kHandsetButtons[static_cast<std::size_t>(row)].name);
 }
 
 }  // namespace nimbrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <array>
 #include <cstddef>
@@ -57,7 +58,7 @@ enum class ButtonLook : quint8 {
 };
 
 struct HandsetButton {
-    const char* name;   // the tooltip: names the button for a user hovering over it
+    const char* name;   // names the button in its tooltip and to screen readers
     const char* label;  // what the picture writes on it (unused for symbols and colour keys)
     ButtonLook look;
     ButtonRect tms;
@@ -101,60 +102,61 @@ inline constexpr std::size_t kHandsetButtonCount = 53;
 inline constexpr std::array<HandsetButton, kHandsetButtonCount> kHandsetButtons = [] {
     using namespace handset_detail;
     return std::array<HandsetButton, kHandsetButtonCount>{{
-        //     name            label      look           TMS x, y                   TF5000 x, y                key A       key B       infrared
-        button("Power",        "",        L::Power,      at(32, 58, 37, 63),     at(64, 104, 31, 54),   0x0001000A, kSame,      0x50AF),  //  0
-        button("Mute",         "",        L::Mute,       at(145, 170, 37, 65),   at(133, 174, 31, 54),  0x0001000C, kSame,      0x30CF),  //  1
-        button("1",            "1",       L::Digit,      at(21, 67, 139, 158),   at(51, 87, 108, 131),  0x00010001, kSame,      0x8877),  //  2
-        button("2",            "2",       L::Digit,      at(78, 127, 139, 158),  at(101, 137, 102, 125), 0x00010002, kSame,     0x48B7),  //  3
-        button("3",            "3",       L::Digit,      at(138, 183, 139, 158), at(151, 187, 108, 131), 0x00010003, kSame,     0xC837),  //  4
-        button("4",            "4",       L::Digit,      at(21, 67, 166, 185),   at(51, 87, 133, 162),  0x00010004, kSame,      0x28D7),  //  5
-        button("5",            "5",       L::Digit,      at(78, 127, 166, 185),  at(101, 137, 133, 156), 0x00010005, kSame,     0xA857),  //  6
-        button("6",            "6",       L::Digit,      at(138, 183, 166, 185), at(151, 187, 139, 162), 0x00010006, kSame,     0x6897),  //  7
-        button("7",            "7",       L::Digit,      at(21, 67, 192, 212),   at(51, 87, 169, 192),  0x00010007, kSame,      0xE817),  //  8
-        button("8",            "8",       L::Digit,      at(78, 127, 192, 212),  at(101, 137, 164, 187), 0x00010008, kSame,     0x18E7),  //  9
-        button("9",            "9",       L::Digit,      at(138, 183, 192, 212), at(151, 187, 170, 194), 0x00010009, kSame,     0x9867),  // 10
-        button("Recall",       "Recall",  L::Text,       at(21, 67, 219, 237),   at(51, 87, 201, 224),  0x0001000B, kSame,      0x7887),  // 11
-        button("0",            "0",       L::Digit,      at(78, 127, 219, 237),  at(101, 137, 195, 218), 0x00010000, kSame,     0x08F7),  // 12
-        button("TV/Radio",     "TV/Radio", L::Text,      at(138, 183, 219, 237), at(151, 187, 201, 224), 0x00010014, kSame,     0xB847),  // 13
-        button("Volume +",     "V+",      L::Text,       at(8, 51, 258, 302),    kNone,                 0x00010047, 0x0001003F, 0x40BF),  // 14
-        button("Volume -",     "V-",      L::Text,       at(8, 52, 357, 389),    kNone,                 0x00010048, 0x00010024, 0xC03F),  // 15
-        button("Channel +",    "P+",      L::Text,       at(145, 197, 262, 301), kNone,                 0x00010045, 0x00010025, 0x00FF),  // 16
-        button("Channel -",    "P-",      L::Text,       at(152, 198, 364, 397), kNone,                 0x00010046, 0x00010026, 0x807F),  // 17
-        button("Up",           "",        L::ArrowUp,    at(71, 144, 272, 304),  at(100, 138, 257, 296), 0x00010012, kSame,     0x00FF),  // 18
-        button("Down",         "",        L::ArrowDown,  at(76, 133, 348, 378),  at(100, 138, 380, 419), 0x0001001D, kSame,     0x807F),  // 19
-        button("Right",        "",        L::ArrowRight, at(123, 154, 304, 377), at(161, 199, 318, 357), 0x00010015, kSame,     0x40BF),  // 20
-        button("Left",         "",        L::ArrowLeft,  at(53, 81, 294, 348),   at(39, 77, 318, 357),  0x0001000F, kSame,      0xC03F),  // 21
-        button("OK",           "OK",      L::Ok,         at(84, 122, 307, 347),  at(95, 143, 314, 362), 0x0001001E, kSame,      0xF807),  // 22
-        button("Menu",         "Menu",    L::Text,       at(20, 54, 418, 440),   at(31, 57, 279, 314),  0x0001001C, kSame,      0x58A7),  // 23
-        button("Guide",        "Guide",   L::Text,       at(65, 98, 418, 440),   at(59, 95, 250, 277),  0x00010016, kSame,      0xD827),  // 24
-        button("Archive",      "Archive", L::Text,       at(108, 141, 418, 440), at(104, 133, 520, 539), 0x00010042, kSame,     0xD02F),  // 25
-        button("Exit",         "Exit",    L::Text,       at(152, 184, 418, 440), at(59, 95, 398, 425),  0x00010017, kSame,      0x38C7),  // 26
-        button("Red",          "",        L::Red,        at(20, 54, 465, 495),   at(62, 81, 551, 570),  0x0001003F, 0x00010047, 0xB24D),  // 27
-        button("Green",        "",        L::Green,      at(65, 98, 465, 495),   at(93, 112, 553, 572), 0x00010024, 0x00010048, 0xB04F),  // 28
-        button("Yellow",       "",        L::Yellow,     at(108, 141, 465, 495), at(126, 145, 553, 572), 0x00010025, 0x00010049, 0x708F), // 29
-        button("Blue",         "",        L::Blue,       at(152, 184, 465, 495), at(157, 176, 551, 570), 0x00010026, 0x0001004A, 0xF00F), // 30
-        button("Teletext",     "Text",    L::Text,       at(20, 54, 504, 532),   at(128, 151, 582, 601), 0x00010049, kSame,     0x32CD),  // 31
-        button("Audio",        "Audio",   L::Text,       at(65, 98, 504, 532),   at(180, 206, 361, 396), 0x00010021, kSame,     0xE01F),  // 32
-        button("Subtitle",     "Sub",     L::Text,       at(108, 141, 504, 532), at(143, 179, 398, 425), 0x00010037, kSame,     0xE21D),  // 33
-        button("List",         "List",    L::Text,       at(152, 184, 504, 532), at(180, 206, 279, 396), 0x00010013, kSame,     0xA05F),  // 34
-        button("Favourites",   "Fav",     L::Text,       at(20, 54, 542, 570),   kNone,                 0x00010044, 0x00010045, kNoIr),   // 35
-        button("Sleep",        "Sleep",   L::Text,       at(65, 98, 542, 570),   at(46, 87, 74, 97),    0x0001000E, kSame,      0xC23D),  // 36
-        button("Options",      "Opt",     L::Text,       at(108, 141, 542, 570), at(150, 191, 74, 97),  0x00010010, kSame,      0x22DD),  // 37
-        button("Info",         "Info",    L::Text,       at(152, 184, 542, 570), at(143, 179, 250, 277), 0x00010018, kSame,     0x20DF),  // 38
-        button("Record",       "",        L::Record,     at(20, 54, 584, 611),   at(129, 151, 488, 507), 0x0001003D, kSame,     0xD22D),  // 39
-        button("Pause",        "",        L::Pause,      at(65, 98, 584, 611),   at(86, 109, 488, 507), 0x0001003C, kSame,      0x52AD),  // 40
-        button("Slow",         "Slow",    L::Text,       at(108, 141, 584, 611), at(86, 109, 583, 602), 0x00010040, kSame,      0x7A85),  // 41
-        button("Format",       "Format",  L::Text,       at(152, 184, 584, 611), kNone,                 0x00010022, kSame,      kNoIr),   // 42
-        button("Rewind",       "",        L::Rewind,     at(20, 54, 621, 649),   at(53, 81, 456, 474),  0x00010038, kSame,      0xA25D),  // 43
-        button("Jump",         "Jump",    L::Text,       at(65, 98, 621, 649),   at(163, 186, 484, 503), 0x0001001A, kSame,     0x609F),  // 44
-        button("Play",         "",        L::Play,       at(108, 141, 621, 649), at(105, 133, 460, 478), 0x00010039, kSame,     0x629D),  // 45
-        button("Fast forward", "",        L::FastForward, at(152, 184, 621, 649), at(157, 185, 456, 474), 0x0001003A, kSame,    0x12ED),  // 46
-        button("Previous",     "",        L::Previous,   at(20, 54, 658, 686),   at(59, 82, 520, 539),  0x00010041, kSame,      0x0AF5),  // 47
-        button("Stop",         "",        L::Stop,       at(65, 98, 658, 686),   at(52, 74, 484, 503),  0x0001003B, kSame,      0x926D),  // 48
-        button("Bookmark",     "Mark",    L::Text,       at(108, 141, 658, 686), kNone,                 0x0001003E, kSame,      kNoIr),   // 49
-        button("Next",         "",        L::Next,       at(152, 184, 658, 686), at(155, 178, 520, 539), 0x00010043, kSame,     0x4AB5),  // 50
-        button("Back",         "Back",    L::Text,       kNone,                  at(32, 58, 360, 395),  0x00010020, kSame,      0x906F),  // 51
-        button("Format",       "Format",  L::Text,       kNone,                  at(99, 140, 69, 92),   0x00010022, kSame,      0x10EF),  // 52
+        // The names go through the translator where they are shown.
+        //     name                                                          label      look           TMS x, y                   TF5000 x, y                key A       key B       infrared
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Power"),          "",        L::Power,      at(32, 58, 37, 63),     at(64, 104, 31, 54),   0x0001000A, kSame,      0x50AF),  //  0
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Mute"),           "",        L::Mute,       at(145, 170, 37, 65),   at(133, 174, 31, 54),  0x0001000C, kSame,      0x30CF),  //  1
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "1"),              "1",       L::Digit,      at(21, 67, 139, 158),   at(51, 87, 108, 131),  0x00010001, kSame,      0x8877),  //  2
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "2"),              "2",       L::Digit,      at(78, 127, 139, 158),  at(101, 137, 102, 125), 0x00010002, kSame,     0x48B7),  //  3
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "3"),              "3",       L::Digit,      at(138, 183, 139, 158), at(151, 187, 108, 131), 0x00010003, kSame,     0xC837),  //  4
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "4"),              "4",       L::Digit,      at(21, 67, 166, 185),   at(51, 87, 133, 162),  0x00010004, kSame,      0x28D7),  //  5
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "5"),              "5",       L::Digit,      at(78, 127, 166, 185),  at(101, 137, 133, 156), 0x00010005, kSame,     0xA857),  //  6
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "6"),              "6",       L::Digit,      at(138, 183, 166, 185), at(151, 187, 139, 162), 0x00010006, kSame,     0x6897),  //  7
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "7"),              "7",       L::Digit,      at(21, 67, 192, 212),   at(51, 87, 169, 192),  0x00010007, kSame,      0xE817),  //  8
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "8"),              "8",       L::Digit,      at(78, 127, 192, 212),  at(101, 137, 164, 187), 0x00010008, kSame,     0x18E7),  //  9
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "9"),              "9",       L::Digit,      at(138, 183, 192, 212), at(151, 187, 170, 194), 0x00010009, kSame,     0x9867),  // 10
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Recall"),         "Recall",  L::Text,       at(21, 67, 219, 237),   at(51, 87, 201, 224),  0x0001000B, kSame,      0x7887),  // 11
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "0"),              "0",       L::Digit,      at(78, 127, 219, 237),  at(101, 137, 195, 218), 0x00010000, kSame,     0x08F7),  // 12
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "TV/Radio"),       "TV/Radio", L::Text,      at(138, 183, 219, 237), at(151, 187, 201, 224), 0x00010014, kSame,     0xB847),  // 13
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Volume +"),       "V+",      L::Text,       at(8, 51, 258, 302),    kNone,                 0x00010047, 0x0001003F, 0x40BF),  // 14
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Volume -"),       "V-",      L::Text,       at(8, 52, 357, 389),    kNone,                 0x00010048, 0x00010024, 0xC03F),  // 15
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Channel +"),      "P+",      L::Text,       at(145, 197, 262, 301), kNone,                 0x00010045, 0x00010025, 0x00FF),  // 16
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Channel -"),      "P-",      L::Text,       at(152, 198, 364, 397), kNone,                 0x00010046, 0x00010026, 0x807F),  // 17
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Up"),             "",        L::ArrowUp,    at(71, 144, 272, 304),  at(100, 138, 257, 296), 0x00010012, kSame,     0x00FF),  // 18
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Down"),           "",        L::ArrowDown,  at(76, 133, 348, 378),  at(100, 138, 380, 419), 0x0001001D, kSame,     0x807F),  // 19
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Right"),          "",        L::ArrowRight, at(123, 154, 304, 377), at(161, 199, 318, 357), 0x00010015, kSame,     0x40BF),  // 20
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Left"),           "",        L::ArrowLeft,  at(53, 81, 294, 348),   at(39, 77, 318, 357),  0x0001000F, kSame,      0xC03F),  // 21
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "OK"),             "OK",      L::Ok,         at(84, 122, 307, 347),  at(95, 143, 314, 362), 0x0001001E, kSame,      0xF807),  // 22
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Menu"),           "Menu",    L::Text,       at(20, 54, 418, 440),   at(31, 57, 279, 314),  0x0001001C, kSame,      0x58A7),  // 23
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Guide"),          "Guide",   L::Text,       at(65, 98, 418, 440),   at(59, 95, 250, 277),  0x00010016, kSame,      0xD827),  // 24
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Archive"),        "Archive", L::Text,       at(108, 141, 418, 440), at(104, 133, 520, 539), 0x00010042, kSame,     0xD02F),  // 25
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Exit"),           "Exit",    L::Text,       at(152, 184, 418, 440), at(59, 95, 398, 425),  0x00010017, kSame,      0x38C7),  // 26
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Red"),            "",        L::Red,        at(20, 54, 465, 495),   at(62, 81, 551, 570),  0x0001003F, 0x00010047, 0xB24D),  // 27
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Green"),          "",        L::Green,      at(65, 98, 465, 495),   at(93, 112, 553, 572), 0x00010024, 0x00010048, 0xB04F),  // 28
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Yellow"),         "",        L::Yellow,     at(108, 141, 465, 495), at(126, 145, 553, 572), 0x00010025, 0x00010049, 0x708F), // 29
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Blue"),           "",        L::Blue,       at(152, 184, 465, 495), at(157, 176, 551, 570), 0x00010026, 0x0001004A, 0xF00F), // 30
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Teletext"),       "Text",    L::Text,       at(20, 54, 504, 532),   at(128, 151, 582, 601), 0x00010049, kSame,     0x32CD),  // 31
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Audio"),          "Audio",   L::Text,       at(65, 98, 504, 532),   at(180, 206, 361, 396), 0x00010021, kSame,     0xE01F),  // 32
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Subtitle"),       "Sub",     L::Text,       at(108, 141, 504, 532), at(143, 179, 398, 425), 0x00010037, kSame,     0xE21D),  // 33
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "List"),           "List",    L::Text,       at(152, 184, 504, 532), at(180, 206, 279, 396), 0x00010013, kSame,     0xA05F),  // 34
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Favourites"),     "Fav",     L::Text,       at(20, 54, 542, 570),   kNone,                 0x00010044, 0x00010045, kNoIr),   // 35
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Sleep"),          "Sleep",   L::Text,       at(65, 98, 542, 570),   at(46, 87, 74, 97),    0x0001000E, kSame,      0xC23D),  // 36
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Options"),        "Opt",     L::Text,       at(108, 141, 542, 570), at(150, 191, 74, 97),  0x00010010, kSame,      0x22DD),  // 37
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Info"),           "Info",    L::Text,       at(152, 184, 542, 570), at(143, 179, 250, 277), 0x00010018, kSame,     0x20DF),  // 38
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Record"),         "",        L::Record,     at(20, 54, 584, 611),   at(129, 151, 488, 507), 0x0001003D, kSame,     0xD22D),  // 39
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Pause"),          "",        L::Pause,      at(65, 98, 584, 611),   at(86, 109, 488, 507), 0x0001003C, kSame,      0x52AD),  // 40
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Slow"),           "Slow",    L::Text,       at(108, 141, 584, 611), at(86, 109, 583, 602), 0x00010040, kSame,      0x7A85),  // 41
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Format"),         "Format",  L::Text,       at(152, 184, 584, 611), kNone,                 0x00010022, kSame,      kNoIr),   // 42
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Rewind"),         "",        L::Rewind,     at(20, 54, 621, 649),   at(53, 81, 456, 474),  0x00010038, kSame,      0xA25D),  // 43
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Jump"),           "Jump",    L::Text,       at(65, 98, 621, 649),   at(163, 186, 484, 503), 0x0001001A, kSame,     0x609F),  // 44
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Play"),           "",        L::Play,       at(108, 141, 621, 649), at(105, 133, 460, 478), 0x00010039, kSame,     0x629D),  // 45
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Fast forward"),   "",        L::FastForward, at(152, 184, 621, 649), at(157, 185, 456, 474), 0x0001003A, kSame,    0x12ED),  // 46
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Previous"),       "",        L::Previous,   at(20, 54, 658, 686),   at(59, 82, 520, 539),  0x00010041, kSame,      0x0AF5),  // 47
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Stop"),           "",        L::Stop,       at(65, 98, 658, 686),   at(52, 74, 484, 503),  0x0001003B, kSame,      0x926D),  // 48
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Bookmark"),       "Mark",    L::Text,       at(108, 141, 658, 686), kNone,                 0x0001003E, kSame,      kNoIr),   // 49
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Next"),           "",        L::Next,       at(152, 184, 658, 686), at(155, 178, 520, 539), 0x00010043, kSame,     0x4AB5),  // 50
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Back"),           "Back",    L::Text,       kNone,                  at(32, 58, 360, 395),  0x00010020, kSame,      0x906F),  // 51
+        button(QT_TRANSLATE_NOOP("nimbrel::HandsetButton", "Format"),         "Format",  L::Text,       kNone,                  at(99, 140, 69, 92),   0x00010022, kSame,      0x10EF),  // 52
     }};
 }();
 // clang-format on
@@ -188,5 +190,9 @@ quint32 HitTestKey(int selectorIndex, int x, int y);
 // The infrared code of the same button (one column for every layout); 0 when
 // no button is there, no layout is selected, or the button has none.
 quint16 HitTestIrCode(int selectorIndex, int x, int y);
+
+// The button's name in the user's language, as tooltips and screen readers
+// give it.
+QString handsetButtonName(int row);
 
 }  // namespace nimbrel

@@ -1,36 +1,20 @@
 #include "handset/RemoteImage.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QToolTip>
+#include <QWindow>
 #include <QtMath>
 
+#include "handset/HandsetAccessible.h"
 #include "handset/RemoteImagePainter.h"
-#include "platform/WriteLog.h"
-
-// Resources of a static library are registered by hand, from outside any
-// namespace.
-static void initHandsetResources() {
-    Q_INIT_RESOURCE(handset);
-}
 
 namespace nimbrel {
 
 namespace {
-
-QPixmap loadPicture(HandsetPicture picture) {
-    static const bool registered = (initHandsetResources(), true);
-    Q_UNUSED(registered);
-    const QString path = handsetPictureResource(picture);
-    QPixmap pixmap(path);
-    const PictureSize size = handsetPictureSize(picture);
-    if (pixmap.width() == size.width && pixmap.height() == size.height) return pixmap;
-    // A broken build would lose the picture, not the handset: draw it afresh.
-    WriteLog(
-        QStringLiteral("RemoteImage: %1 missing or of the wrong size, drawn instead").arg(path));
-    return QPixmap::fromImage(paintHandsetPicture(picture));
-}
 
 // The pixel under the pointer. Rounded down, so a pointer just left of or
 // above the picture (a release after dragging out) is at a negative
@@ -40,24 +24,53 @@ QPoint picturePixel(const QMouseEvent* e) {
     return QPoint(qFloor(p.x()), qFloor(p.y()));
 }
 
+// Drawings kept per widget: the screens a window visits, each dimmed or not.
+constexpr std::size_t kMostDrawings = 4;
+
 }  // namespace
 
-QString handsetPictureResource(HandsetPicture picture) {
-    return picture == HandsetPicture::Tms ? QStringLiteral(":/handset/handset_tms.jpg")
-                                          : QStringLiteral(":/handset/handset_5000.jpg");
-}
-
 RemoteImage::RemoteImage(HandsetPicture picture, QWidget* parent)
-    : QWidget(parent), picture_(picture), pixmap_(loadPicture(picture)) {
+    : QWidget(parent), picture_(picture), surround_(palette().color(QPalette::Window)) {
+    installHandsetAccessibility();
     const PictureSize size = handsetPictureSize(picture);
     setFixedSize(size.width, size.height);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
 }
 
 QString RemoteImage::toolTipAt(QPoint pos) const {
     const int row = hitTestRow(picture_, pos.x(), pos.y());
     if (row < 0) return {};
-    return QString::fromUtf8(kHandsetButtons[static_cast<std::size_t>(row)].name);
+    return handsetButtonName(row);
+}
+
+void RemoteImage::setDimmed(bool dimmed) {
+    if (dimmed == dimmed_) return;
+    dimmed_ = dimmed;
+    update();
+}
+
+void RemoteImage::setSurround(const QColor& colour) {
+    if (colour == surround_) return;
+    surround_ = colour;
+    update();
+}
+
+void RemoteImage::pressButton(int row) {
+    const QPointF centre = handsetButtonCentre(picture_, row);
+    const int x = qFloor(centre.x());
+    const int y = qFloor(centre.y());
+    emit mouseDown(Qt::LeftButton, ssLeft, x, y);
+    emit mouseUp(Qt::LeftButton, 0, x, y);
+}
+
+const QImage& RemoteImage::drawnAt(qreal ratio) {
+    for (const Drawn& d : drawn_) {
+        if (qFuzzyCompare(d.ratio, ratio) && d.dimmed == dimmed_) return d.image;
+    }
+    if (drawn_.size() >= kMostDrawings) drawn_.erase(drawn_.begin());
+    drawn_.push_back({ratio, dimmed_, paintHandsetPicture(picture_, ratio, dimmed_)});
+    return drawn_.back().image;
 }
 
 bool RemoteImage::event(QEvent* e) {
@@ -80,25 +93,81 @@ bool RemoteImage::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-void RemoteImage::paintEvent(QPaintEvent*) {
+void RemoteImage::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.drawPixmap(0, 0, pixmap_);
+    p.fillRect(e->rect(), surround_);
+    // The ratio of what is painted on: the window's backing store on its
+    // screen, or an image the widget is rendered into (the painter's own
+    // device is the widget, whose ratio is its screen's either way).
+    p.drawImage(QPointF(0, 0), drawnAt(p.paintEngine()->paintDevice()->devicePixelRatioF()));
+    if (pressedRow_ >= 0) {
+        paintHandsetButton(p, picture_, pressedRow_, ButtonState::Pressed, dimmed_);
+    }
+    if (hoverRow_ >= 0 && hoverRow_ != pressedRow_) {
+        paintHandsetButton(p, picture_, hoverRow_, ButtonState::Hover, dimmed_);
+    }
+}
+
+void RemoteImage::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Qt repaints a window that changes screens; the drawing for the new
+    // screen's density is then made on first use. Asking for the repaint here
+    // as well keeps that true on platforms that only report the move.
+    QWindow* handle = window()->windowHandle();
+    if (handle != nullptr && handle != watchedWindow_) {
+        watchedWindow_ = handle;
+        connect(handle, &QWindow::screenChanged, this, [this] { update(); });
+    }
+}
+
+void RemoteImage::updateRow(int row) {
+    if (row < 0) return;
+    update(handsetButtonShape(picture_, row).boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void RemoteImage::setHoverRow(int row) {
+    if (row == hoverRow_) return;
+    updateRow(hoverRow_);
+    hoverRow_ = row;
+    updateRow(hoverRow_);
+}
+
+void RemoteImage::setPressedRow(int row) {
+    if (row == pressedRow_) return;
+    updateRow(pressedRow_);
+    pressedRow_ = row;
+    updateRow(pressedRow_);
 }
 
 void RemoteImage::mousePressEvent(QMouseEvent* e) {
     const QPoint pos = picturePixel(e);
+    setPressedRow(hitTestRow(picture_, pos.x(), pos.y()));
     emit mouseDown(e->button(), shiftStateOf(e->modifiers(), e->buttons(), false), pos.x(),
                    pos.y());
 }
 
 void RemoteImage::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPoint pos = picturePixel(e);
+    setPressedRow(hitTestRow(picture_, pos.x(), pos.y()));
     emit mouseDown(e->button(), shiftStateOf(e->modifiers(), e->buttons(), true), pos.x(), pos.y());
 }
 
 void RemoteImage::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint pos = picturePixel(e);
+    if (e->buttons() == Qt::NoButton) setPressedRow(-1);
+    setHoverRow(rect().contains(pos) ? hitTestRow(picture_, pos.x(), pos.y()) : -1);
     emit mouseUp(e->button(), shiftStateOf(e->modifiers(), e->buttons(), false), pos.x(), pos.y());
+}
+
+void RemoteImage::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint pos = picturePixel(e);
+    setHoverRow(rect().contains(pos) ? hitTestRow(picture_, pos.x(), pos.y()) : -1);
+    QWidget::mouseMoveEvent(e);
+}
+
+void RemoteImage::leaveEvent(QEvent* e) {
+    setHoverRow(-1);
+    QWidget::leaveEvent(e);
 }
 
 }  // namespace nimbrel

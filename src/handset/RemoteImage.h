@@ -1,28 +1,50 @@
 #pragma once
 
-#include <QPixmap>
+#include <QColor>
+#include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 #include "handset/HandsetMouse.h"
 #include "handset/HandsetTable.h"
 
+class QWindow;
+
 namespace nimbrel {
 
-// One handset picture on the main window. Shows the shipped JPEG at its own
-// size, reports presses and releases in picture pixels with their modifier
-// set, and names the button under the pointer in a tooltip. It knows nothing
-// of key codes: the panel decides what a click sends.
+// One handset picture on the main window, drawn from the button table at the
+// pixel density of the screen it is on (kept per density, drawn anew when the
+// window moves to a screen of another). Its size, the coordinates it reports
+// and its hit tests are in picture pixels whatever the density. Reports
+// presses and releases with their modifier set, lights the button under the
+// pointer, shows the held one pressed, and names the button under the pointer
+// in a tooltip. It knows nothing of key codes: the panel decides what a click
+// sends. Screen readers see one button per pictured button.
 class RemoteImage : public QWidget {
     Q_OBJECT
 public:
     RemoteImage(HandsetPicture picture, QWidget* parent);
 
     HandsetPicture picture() const { return picture_; }
-    const QPixmap& pixmap() const { return pixmap_; }
 
     // The name of the button at picture pixel `pos`; empty outside every button.
     QString toolTipAt(QPoint pos) const;
+
+    // Every button faded: its keys cannot reach the receiver now.
+    void setDimmed(bool dimmed);
+    bool dimmed() const { return dimmed_; }
+    // What shows around the handset's rounded body.
+    void setSurround(const QColor& colour);
+
+    // The rows lit and held now; -1 for none.
+    int hoverRow() const { return hoverRow_; }
+    int pressedRow() const { return pressedRow_; }
+
+    // A press of the button of `row` from outside the mouse (a screen
+    // reader's press action): a plain click on it.
+    void pressButton(int row);
 
 signals:
     void mouseDown(Qt::MouseButton button, nimbrel::ShiftState shift, int x, int y);
@@ -31,16 +53,31 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
 
 private:
-    HandsetPicture picture_;
-    QPixmap pixmap_;
-};
+    struct Drawn {
+        qreal ratio;
+        bool dimmed;
+        QImage image;
+    };
+    const QImage& drawnAt(qreal ratio);
+    void setHoverRow(int row);
+    void setPressedRow(int row);
+    void updateRow(int row);
 
-// The resource path of a picture's JPEG.
-QString handsetPictureResource(HandsetPicture picture);
+    HandsetPicture picture_;
+    bool dimmed_ = false;
+    QColor surround_;
+    int hoverRow_ = -1;
+    int pressedRow_ = -1;
+    std::vector<Drawn> drawn_;
+    QPointer<QWindow> watchedWindow_;
+};
 
 }  // namespace nimbrel

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <utility>
 
 #include "canvas/Screenshot.h"
 #include "handset/HandsetTable.h"
@@ -10,14 +11,19 @@ namespace nimbrel {
 
 namespace {
 
-const QString kDescription = QStringLiteral(
+// The help's texts are for the user and translated; the options' names and
+// the error messages for scripts are not.
+const char* const kDescription = QT_TRANSLATE_NOOP(
+    "CommandLine",
     "Nimbrel, the remote control for a video recorder on the home network.\n"
     "\n"
     "Without options it opens its window. For scripts: --screenshot and --key\n"
     "connect with the chosen profile, do their job without a window and exit:\n"
     "0 done, 1 no connection profile, 2 a bad option or name,\n"
-    "3 the connection failed (the reason on standard error),\n"
-    "4 the picture could not be written.");
+    "3 the connection failed or no picture came (the reason on standard error),\n"
+    "4 the picture could not be written.\n"
+    "The log goes to standard output; with --list-profiles, --version and --help\n"
+    "standard output holds their data alone and the log goes to standard error.");
 
 CommandLineResult badOption(const QString& message, const QString& usage) {
     CommandLineResult result;
@@ -30,48 +36,63 @@ CommandLineResult badOption(const QString& message, const QString& usage) {
 
 CommandLineResult parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(kDescription);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
+    parser.setApplicationDescription(QCoreApplication::translate("CommandLine", kDescription));
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate("CommandLine", "Show this help and exit."));
+    const QCommandLineOption version(
+        {QStringLiteral("v"), QStringLiteral("version")},
+        QCoreApplication::translate("CommandLine", "Show the version and exit."));
     const QCommandLineOption profile(
         QStringLiteral("profile"),
-        QStringLiteral("Use the connection profile called <name> (any case)."),
+        QCoreApplication::translate("CommandLine",
+                                    "Use the connection profile called <name> (any case)."),
         QStringLiteral("name"));
     const QCommandLineOption listProfiles(
         QStringLiteral("list-profiles"),
-        QStringLiteral("Print the connection profiles' names, one a line, and exit."));
-    const QCommandLineOption connect(QStringLiteral("connect"),
-                                     QStringLiteral("Connect with the current profile at start."));
+        QCoreApplication::translate("CommandLine",
+                                    "Print the connection profiles' names, one a line, and exit."));
+    const QCommandLineOption connect(
+        QStringLiteral("connect"),
+        QCoreApplication::translate("CommandLine", "Connect with the current profile at start."));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
-        QStringLiteral("Connect, wait until the picture has been quiet for 500 ms, save it to "
-                       "<file> (.jpg, .jpeg, .bmp or .png) and exit."),
+        QCoreApplication::translate(
+            "CommandLine",
+            "Connect, wait for the receiver's picture and until it has been quiet "
+            "for 500 ms, save it to <file> (.jpg, .jpeg, .bmp or .png) and exit."),
         QStringLiteral("file"));
     const QCommandLineOption wait(
         QStringLiteral("wait"),
-        QStringLiteral("With --screenshot: take the picture after at most <ms> milliseconds "
-                       "even when it never became quiet (default 10000)."),
+        QCoreApplication::translate(
+            "CommandLine",
+            "With --screenshot: the longest wait, from the connection, for the "
+            "receiver's picture (none: exit 3, no file) and for it to become quiet "
+            "(it is taken then as it is) (default 10000)."),
         QStringLiteral("ms"));
     const QCommandLineOption key(
         QStringLiteral("key"),
-        QStringLiteral("Connect and send the handset keys named (any case, e.g. --key menu ok "
-                       "2), press and release 300 ms apart, then exit, or take the "
-                       "screenshot after them."),
+        QCoreApplication::translate(
+            "CommandLine",
+            "Connect and send the handset keys named (any case, e.g. --key menu ok "
+            "2), press and release 300 ms apart, then exit, or take the "
+            "screenshot after them."),
         QStringLiteral("name"));
     const QCommandLineOption grab(
         QStringLiteral("grab"),
-        QStringLiteral("Save a picture of the window to <file> once connected, then quit."),
+        QCoreApplication::translate(
+            "CommandLine", "Save a picture of the window to <file> once connected, then quit."),
         QStringLiteral("file"));
     const QCommandLineOption grabDelay(
         QStringLiteral("grab-delay"),
-        QStringLiteral("Milliseconds between connection and --grab's picture (default 3000)."),
+        QCoreApplication::translate(
+            "CommandLine", "Milliseconds between connection and --grab's picture (default 3000)."),
         QStringLiteral("ms"));
     parser.addOptions(
         {help, version, profile, listProfiles, connect, screenshot, wait, key, grab, grabDelay});
-    parser.addPositionalArgument(QStringLiteral("[name...]"),
-                                 QStringLiteral("More key names for --key."));
+    parser.addPositionalArgument(
+        QStringLiteral("[name...]"),
+        QCoreApplication::translate("CommandLine", "More key names for --key."));
 
     const QString usage = parser.helpText();
     if (!parser.parse(arguments)) return badOption(parser.errorText(), usage);
@@ -85,6 +106,17 @@ CommandLineResult parseCommandLine(const QStringList& arguments) {
         result.out = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
                                                    QCoreApplication::applicationVersion());
         return result;
+    }
+
+    // Tested with isSet: an empty value (what an unset shell variable gives)
+    // is a mistake, never the option's absence.
+    const std::pair<const QCommandLineOption*, const char*> needValues[] = {
+        {&profile, "the name"}, {&screenshot, "the file name"}, {&grab, "the file name"}};
+    for (const auto& [option, what] : needValues) {
+        if (parser.isSet(*option) && parser.value(*option).isEmpty())
+            return badOption(QStringLiteral("--%1: %2 is empty")
+                                 .arg(option->names().constLast(), QLatin1String(what)),
+                             usage);
     }
 
     CommandLine& o = result.options;
@@ -113,9 +145,9 @@ CommandLineResult parseCommandLine(const QStringList& arguments) {
         return badOption(QStringLiteral("--wait: not a number of milliseconds"), usage);
     if (!milliseconds(grabDelay, o.grabDelayMs))
         return badOption(QStringLiteral("--grab-delay: not a number of milliseconds"), usage);
-    if (parser.isSet(wait) && o.screenshot.isEmpty())
+    if (parser.isSet(wait) && !parser.isSet(screenshot))
         return badOption(QStringLiteral("--wait needs --screenshot"), usage);
-    if (!o.screenshot.isEmpty() && screenshotFormat(o.screenshot).isEmpty())
+    if (parser.isSet(screenshot) && screenshotFormat(o.screenshot).isEmpty())
         return badOption(QStringLiteral("--screenshot: %1 is not a .jpg, .jpeg, .bmp or .png file")
                              .arg(o.screenshot),
                          usage);

@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include "connection/ConnectionController.h"
 #include "handset/HandsetPanel.h"
 #include "keymap/NumberPaste.h"
+#include "mainwindow/Accessibles.h"
 #include "mainwindow/DirectModePanel.h"
 #include "mainwindow/TrafficPanel.h"
 #include "mainwindow/ViewController.h"
@@ -48,10 +50,6 @@ static void initIconResources() {
 namespace nimbrel {
 
 namespace {
-
-// The connect button's caption while reconnecting; short enough for the
-// button's designed width.
-const QString kCancelReconnect = QStringLiteral("Cancel");
 
 // The main window's own values in the settings store.
 const QString kHideOsd = QStringLiteral("HideOsd");
@@ -92,6 +90,7 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       decoder_(std::make_unique<OsdDecoder>()),
       connection_(std::make_unique<ConnectionController>()) {
+    installAccessibleFactories();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Nimbrel"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -108,10 +107,12 @@ TForm1::TForm1(QWidget* parent)
     setCentralWidget(client);
     createControls(client);
     createMenus();
+    describeControls();
     fitControlTexts(client);
     view_ = new ViewController({this, client, Panel_Image, Image1, decoder_.get(), Panel_DirectMode,
                                 Panel_NetworkXmt, fileMenu_, Menu_File_Backgroundcolor, Edit1,
                                 tmsMenu_, handset_->ScrollBar1, handset_->pictures()});
+    connect(handset_, &HandsetPanel::notice, view_, &ViewController::showNotice);
     // Fixed size, the client area plus the menu bar, until the View menu
     // zooms, fits the window or goes full screen.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -152,7 +153,7 @@ void TForm1::setForms(TForm2* form2, TForm3* form3) {
 }
 
 void TForm1::createControls(QWidget* client) {
-    Label_IP = new QLabel(QStringLiteral("Profile"), client);
+    Label_IP = new QLabel(tr("&Profile"), client);
     Label_IP->setObjectName(QStringLiteral("Label_IP"));
     Label_IP->setGeometry(8, 8, 37, 15);
 
@@ -163,13 +164,13 @@ void TForm1::createControls(QWidget* client) {
     connect(ComboBox_Profile, &QComboBox::activated, this,
             [this](int) { guarded(this, [this] { ComboBox_ProfileChange(); }); });
 
-    Button_Connect = new QPushButton(QStringLiteral("Connect"), client);
+    Button_Connect = new QPushButton(tr("Connect"), client);
     Button_Connect->setObjectName(QStringLiteral("Button_Connect"));
     Button_Connect->setGeometry(171, 8, 75, 21);
     connect(Button_Connect, &QPushButton::clicked, this,
             [this] { guarded(this, [this] { Button_ConnectClick(); }); });
 
-    CheckBox_HideOsd = new QCheckBox(QStringLiteral("Hide OSD on Toppy"), client);
+    CheckBox_HideOsd = new QCheckBox(tr("Hide OSD on Toppy"), client);
     CheckBox_HideOsd->setObjectName(QStringLiteral("CheckBox_HideOsd"));
     CheckBox_HideOsd->setGeometry(260, 8, 153, 24);
     connect(CheckBox_HideOsd, &QCheckBox::clicked, this,
@@ -209,8 +210,8 @@ void TForm1::createControls(QWidget* client) {
 // for the captions shown later too: "Disconnect", and the traffic counts at
 // their widest.
 void TForm1::fitControlTexts(QWidget* client) {
-    std::vector<LaterText> later{{Button_Connect, QStringLiteral("Disconnect")},
-                                 {Button_Connect, kCancelReconnect}};
+    std::vector<LaterText> later{{Button_Connect, tr("Disconnect")},
+                                 {Button_Connect, cancelReconnectText()}};
     for (TrafficPanel* panel : {Panel_NetworkXmt, Panel_NetworkRcv}) {
         const QString prefix = panel->text().section(u'=', 0, 0) + u'=';
         for (const char* count : {"1023 bytes", "1023.99 KB", "1023.99 MB", "1023.99 GB"})
@@ -224,6 +225,32 @@ void TForm1::fitControlTexts(QWidget* client) {
     });
 }
 
+// For screen readers and keyboards: every control has a name a screen reader
+// says (a label's text through its buddy, or its own), and Tab walks the
+// window from left to right, the picture and the handset last.
+void TForm1::describeControls() {
+    Label_IP->setBuddy(ComboBox_Profile);
+    Button_Connect->setAccessibleDescription(
+        tr("Connects to the receiver of the chosen profile, or ends the connection"));
+    handset_->ComboBox_RemoteSelector->setAccessibleName(tr("Handset layout"));
+    handset_->ScrollBar1->setAccessibleName(tr("Scroll the handset"));
+    Panel_Image->setAccessibleName(tr("Receiver's screen"));
+    Panel_Image->setAccessibleDescription(
+        tr("While it has the keyboard focus, keys go to the receiver through the key map"));
+    Image1->setAccessibleName(tr("Picture of the receiver's screen"));
+    Panel_NetworkXmt->setSpokenName(tr("Sent"));
+    Panel_NetworkRcv->setSpokenName(tr("Received"));
+
+    QWidget* order[] = {ComboBox_Profile,
+                        Button_Connect,
+                        CheckBox_HideOsd,
+                        Panel_DirectMode,
+                        handset_->ComboBox_RemoteSelector,
+                        Panel_Image,
+                        handset_->ScrollBar1};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
 void TForm1::createMenus() {
     const auto item = [this](QMenu* menu, const QString& caption, const char* name,
                              void (TForm1::*handler)()) {
@@ -234,14 +261,14 @@ void TForm1::createMenus() {
         return action;
     };
 
-    QMenu* file = fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = fileMenu_ = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("Menu_File"));
-    Menu_File_SaveScreen = file->addAction(QStringLiteral("Save Screenshot..."));
+    Menu_File_SaveScreen = file->addAction(tr("&Save Screenshot..."));
     Menu_File_SaveScreen->setObjectName(QStringLiteral("Menu_File_SaveScreen"));
     connect(Menu_File_SaveScreen, &QAction::triggered, this, [this] {
         guarded(this, [this] { Menu_File_SaveScreenClick(this, decoder_->Image1()); });
     });
-    Menu_File_Backgroundcolor = file->addAction(QStringLiteral("Background color..."));
+    Menu_File_Backgroundcolor = file->addAction(tr("&Background color..."));
     Menu_File_Backgroundcolor->setObjectName(QStringLiteral("Menu_File_Backgroundcolor"));
     connect(Menu_File_Backgroundcolor, &QAction::triggered, this, [this] {
         guarded(this, [this] {
@@ -249,39 +276,36 @@ void TForm1::createMenus() {
         });
     });
     Menu_File_ConnectionProfiles =
-        item(file, QStringLiteral("Connection profiles..."), "Menu_File_ConnectionProfiles",
+        item(file, tr("Connection &profiles..."), "Menu_File_ConnectionProfiles",
              &TForm1::Menu_File_ConnectionProfilesClick);
-    File_Menu_MinimizeToTray =
-        item(file, QStringLiteral("Minimize To Tray"), "File_Menu_MinimizeToTray",
-             &TForm1::File_Menu_MinimizeToTrayClick);
+    File_Menu_MinimizeToTray = item(file, tr("&Minimize To Tray"), "File_Menu_MinimizeToTray",
+                                    &TForm1::File_Menu_MinimizeToTrayClick);
     File_Menu_MinimizeToTray->setCheckable(true);
-    reconnectAutomatically = item(file, QStringLiteral("Reconnect Automatically"),
-                                  "reconnectAutomatically", &TForm1::toggleReconnectAutomatically);
+    reconnectAutomatically = item(file, tr("Re&connect Automatically"), "reconnectAutomatically",
+                                  &TForm1::toggleReconnectAutomatically);
     reconnectAutomatically->setCheckable(true);
     reconnectAutomatically->setChecked(reconnectSetting_);
     file->addSeparator()->setObjectName(QStringLiteral("Menu_File_Sep1"));
-    Menu_File_Exit =
-        item(file, QStringLiteral("E&xit"), "Menu_File_Exit", &TForm1::Menu_File_ExitClick);
+    Menu_File_Exit = item(file, tr("E&xit"), "Menu_File_Exit", &TForm1::Menu_File_ExitClick);
 
-    Edit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
+    Edit1 = menuBar()->addMenu(tr("&Edit"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Menu_Edit_PasteNumbers = item(Edit1, QStringLiteral("&Paste numbers (^V)"),
-                                  "Menu_Edit_PasteNumbers", &TForm1::Menu_Edit_PasteNumbersClick);
+    Menu_Edit_PasteNumbers = item(Edit1, tr("&Paste numbers (^V)"), "Menu_Edit_PasteNumbers",
+                                  &TForm1::Menu_Edit_PasteNumbersClick);
     // Ctrl+V pastes numbers too, as the caption promises. A shortcut of the
     // window rather than of the action keeps the caption exactly as it is.
     auto* paste = new QShortcut(QKeySequence::Paste, this);
     connect(paste, &QShortcut::activated, this,
             [this] { guarded(this, [this] { Menu_Edit_PasteNumbersClick(); }); });
 
-    QMenu* tms = tmsMenu_ = menuBar()->addMenu(QStringLiteral("&TMS"));
+    QMenu* tms = tmsMenu_ = menuBar()->addMenu(tr("&TMS"));
     tms->setObjectName(QStringLiteral("Menu_TMS"));
-    Menu_TMS_CaptureFrame = item(tms, QStringLiteral("&Capture frame"), "Menu_TMS_CaptureFrame",
+    Menu_TMS_CaptureFrame = item(tms, tr("&Capture frame"), "Menu_TMS_CaptureFrame",
                                  &TForm1::Menu_TMS_CaptureFrameClick);
-    Menu_TMS_ClearFrame = item(tms, QStringLiteral("Clear frame"), "Menu_TMS_ClearFrame",
-                               &TForm1::Menu_TMS_ClearFrameClick);
+    Menu_TMS_ClearFrame =
+        item(tms, tr("C&lear frame"), "Menu_TMS_ClearFrame", &TForm1::Menu_TMS_ClearFrameClick);
     tms->addSeparator()->setObjectName(QStringLiteral("Menu_TMS_Sep1"));
-    Menu_TMS_Reboot =
-        item(tms, QStringLiteral("&Reboot"), "Menu_TMS_Reboot", &TForm1::Menu_TMS_RebootClick);
+    Menu_TMS_Reboot = item(tms, tr("&Reboot"), "Menu_TMS_Reboot", &TForm1::Menu_TMS_RebootClick);
 }
 
 void TForm1::wireSession() {
@@ -289,10 +313,11 @@ void TForm1::wireSession() {
     s.setBlockSink(decoder_.get());
     s.hideOsdChecked = [this] { return CheckBox_HideOsd->isChecked(); };
     connection_->askPowerOff = [this] {
-        const QString text = QStringLiteral(
-            "Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt "
-            "wird,\r\nkann der Topf nicht mehr ferngesteuert werden. Trotzdem "
-            "Abschaltbefehl senden?");
+        //: The receiver asks before it is switched off during a recording.
+        const QString text =
+            tr("Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt "
+               "wird,\r\nkann der Topf nicht mehr ferngesteuert werden. Trotzdem "
+               "Abschaltbefehl senden?");
         return Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text,
                                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
@@ -320,11 +345,18 @@ void TForm1::showConnectionState() {
     using State = ConnectionController::State;
     const State state = connection_->state();
     const bool reconnecting = state == State::WaitingToReconnect || connection_->automatic();
-    Button_Connect->setText(state == State::Connected ? QStringLiteral("Disconnect")
-                            : reconnecting            ? kCancelReconnect
-                                                      : QStringLiteral("Connect"));
+    Button_Connect->setText(state == State::Connected ? tr("Disconnect")
+                            : reconnecting            ? cancelReconnectText()
+                                                      : tr("Connect"));
     Button_Connect->setEnabled(state == State::Idle || reconnecting ||
                                (state == State::Connected && !connection_->closing()));
+    showHandsetState();
+}
+
+// The connect button's caption while reconnecting; short enough for the
+// button's designed width.
+QString TForm1::cancelReconnectText() const {
+    return tr("Cancel");
 }
 
 void TForm1::showTraffic() {
@@ -349,7 +381,7 @@ void TForm1::FormShow() {
         view_->loadSettings();
         LoadKeymap();
         decoder_->ClearBackground();
-        Image1->ShowStatusText(QStringLiteral("Disconnected"), Session::kRed);
+        Image1->ShowStatusText(tr("Disconnected"), Session::kRed);
         session().setDirectMode(false);
     });
     // Whatever stopped the steps above: with "Minimize To Tray" on, the tray
@@ -381,9 +413,9 @@ void TForm1::LoadSettings() {
     LoadConnectionProfiles();
     if (ProfileCount == 0) {
         Dialogs::instance().message(this, QStringLiteral("Nimbrel"),
-                                    QStringLiteral("At least one connection profile is necessary."
-                                                   "\r\nPlease restart Nimbrel and define a "
-                                                   "profile."),
+                                    tr("At least one connection profile is necessary."
+                                       "\r\nPlease restart Nimbrel and define a "
+                                       "profile."),
                                     QMessageBox::Ok);
         exitRequest_ = 1;
         return;
@@ -429,7 +461,32 @@ void TForm1::SaveSettings() {
         key.WriteInteger(kReconnectAutomatically, reconnectSetting_ ? 1 : 0);
         key.Close();
     }
+    const qint32 current = CurrentProfile;
     SaveConnectionProfiles();
+    showProfilesFromFile(current);
+}
+
+void TForm1::showProfilesFromFile(qint32 currentBefore) {
+    // The save took profiles that another copy of the program, or a person,
+    // put into the profiles file, and the current one may have moved: the
+    // list must show the table, or picking an entry would pick another
+    // receiver than its name says.
+    bool same = ComboBox_Profile->count() == ProfileCount;
+    for (int i = 0; same && i < ProfileCount; ++i) {
+        same = ComboBox_Profile->itemText(i) == ConnectionProfiles[static_cast<size_t>(i)].Name;
+    }
+    if (!same) {
+        ComboBox_Profile->clear();
+        for (int i = 0; i < ProfileCount; ++i) {
+            ComboBox_Profile->addItem(ConnectionProfiles[static_cast<size_t>(i)].Name);
+        }
+    }
+    ComboBox_Profile->setCurrentIndex(CurrentProfile);
+    if (CurrentProfile != currentBefore) {
+        SettingsKey key;
+        key.WriteInteger(kCurrentConnectionProfile, CurrentProfile + 1);
+        key.Close();
+    }
 }
 
 void TForm1::LoadKeymap() {
@@ -459,6 +516,13 @@ void TForm1::ComboBox_ProfileChange() {
     CurrentProfile = ComboBox_Profile->currentIndex();
     if (CurrentProfile >= 0 && CurrentProfile < ProfileCount)
         connection_->profileChosen(currentConnectionProfile());
+    showHandsetState();
+}
+
+void TForm1::showHandsetState() {
+    const bool transmitter = CurrentProfile >= 0 && CurrentProfile < ProfileCount &&
+                             currentConnectionProfile().CorvixInUse;
+    handset_->setConnectionState(session().Connected(), transmitter);
 }
 
 void TForm1::Button_ConnectClick() {

@@ -125,14 +125,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // After a save of the profiles: the drop-down list shows the table again
+    // and the stored current profile follows it.
+    void showProfilesFromFile(qint32 currentBefore);
     void createControls(QWidget* client);
     void createMenus();
     void fitControlTexts(QWidget* client);
+    void describeControls();
     void wireSession();
     void showTraffic();
+    // Tells the handset whether its keys can reach the receiver now.
+    void showHandsetState();
     void applyHideOsdSetting(bool hide);
     bool handleKey(QEvent* event);
     void showConnectionState();
+    QString cancelReconnectText() const;
     static bool systemTrayAvailable();
 
     std::unique_ptr<OsdDecoder> decoder_;

@@ -1,7 +1,6 @@
 #include "mainwindow/ScriptRun.h"
 
 #include <QComboBox>
-#include <QTextStream>
 #include <QTimer>
 
 #include "canvas/Screenshot.h"
@@ -22,10 +21,10 @@ namespace {
 // Often enough that a 300 ms key gap stays 300 ms to the eye; the clock,
 // not the timer, decides when something is due.
 constexpr int kPollMs = 20;
+// Messages of the windows break their lines; on standard error a reason
+// stays on one line.
 void printError(const QString& text) {
-    QTextStream(stderr) << "nimbrel: "
-                        << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
-                        << "\n";
+    PrintError(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
 }
 
 }  // namespace
@@ -83,7 +82,10 @@ ScriptRun::ScriptRun(TForm1& form, CommandLine options, QObject* parent)
                 break;
         }
     });
-    connect(&form_.decoder(), &OsdDecoder::painted, this, [this] { lastPaint_ = Clock::ticks(); });
+    connect(&form_.decoder(), &OsdDecoder::painted, this, [this] {
+        pictureSeen_ = true;
+        lastPaint_ = Clock::ticks();
+    });
 }
 
 void ScriptRun::start() {
@@ -106,12 +108,21 @@ void ScriptRun::tick() {
         return;
     }
     const quint32 now = Clock::ticks();
-    const bool quiet = now - lastPaint_ >= kQuietMs;
+    // Quiet only after the receiver's first block: until then the picture
+    // holds nothing but our own status text.
+    const bool quiet = pictureSeen_ && now - lastPaint_ >= kQuietMs;
+    const bool waitOver = now - stageStart_ >= static_cast<quint32>(options_.waitMs);
     switch (stage_) {
         case Stage::Settling:
             // The keys wait for the receiver's first picture to settle, so
-            // they act on what a user would have seen.
-            if (!quiet && now - stageStart_ < static_cast<quint32>(options_.waitMs)) break;
+            // they act on what a user would have seen; without a picture
+            // they go out anyway once the wait is over, as the receiver may
+            // show one only in answer to them.
+            if (!quiet && !waitOver) break;
+            if (!pictureSeen_ && options_.keys.isEmpty()) {
+                noPicture();
+                break;
+            }
             stage_ = options_.keys.isEmpty() ? Stage::Picture : Stage::Keys;
             nextKeyAt_ = stageStart_ = lastPaint_ = now;
             if (stage_ == Stage::Picture) savePicture();
@@ -142,7 +153,11 @@ void ScriptRun::tick() {
             break;
         }
         case Stage::Picture:
-            if (quiet || now - stageStart_ >= static_cast<quint32>(options_.waitMs)) savePicture();
+            if (!quiet && !waitOver) break;
+            if (pictureSeen_)
+                savePicture();
+            else
+                noPicture();
             break;
         case Stage::Closing:
             if (now - stageStart_ >= kCloseMs) finish(0);
@@ -164,6 +179,13 @@ void ScriptRun::savePicture() {
     }
     WriteLog(QStringLiteral("Script: saved the picture to %1").arg(options_.screenshot));
     finish(0);
+}
+
+void ScriptRun::noPicture() {
+    // No file: a picture of our own status text would pass for the
+    // receiver's.
+    printError(QStringLiteral("no picture from the receiver within %1 ms").arg(options_.waitMs));
+    finish(3);
 }
 
 void ScriptRun::fail(const QString& reason) {

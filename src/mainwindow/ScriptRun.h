@@ -38,12 +38,14 @@ public:
 
 // A script's run of the program (--screenshot, --key): connects through the
 // connection controller as the user's Connect does (auto-connector included,
-// never reconnecting), waits until the picture
-// has been quiet for kQuietMs, sends the keys as press and release kKeyGapMs
+// never reconnecting), waits for the receiver's first block and then until
+// the picture has been quiet for kQuietMs (at most --wait from the
+// connection), sends the keys as press and release kKeyGapMs
 // apart, then saves the visible picture or closes the session, and reports
 // the exit code once with `finished`. Its deadlines are read from the one
 // clock. Nothing is asked: a connection that fails or ends early finishes
-// with 3 and the reason on standard error.
+// with 3 and the reason on standard error, and so does a picture asked for
+// when no block came within --wait (no file is written then).
 class ScriptRun : public QObject {
     Q_OBJECT
 public:
@@ -65,6 +67,7 @@ private:
 
     void tick();
     void fail(const QString& reason);
+    void noPicture();
     void finish(int exitCode);
     void savePicture();
     QString target() const;
@@ -76,6 +79,7 @@ private:
     Stage stage_ = Stage::Connecting;
     quint32 stageStart_ = 0;
     quint32 lastPaint_ = 0;
+    bool pictureSeen_ = false;  // the decoder has painted a received block
     quint32 nextKeyAt_ = 0;
     qsizetype keyIndex_ = 0;
     bool keyDown_ = false;

@@ -81,7 +81,7 @@ void ViewController::createMenus() {
     };
 
     QMenuBar* bar = window_.menuBar();
-    Menu_View = new QMenu(QStringLiteral("&View"), bar);
+    Menu_View = new QMenu(tr("&View"), bar);
     Menu_View->setObjectName(QStringLiteral("Menu_View"));
     bar->insertMenu(parts_.viewMenuBefore->menuAction(), Menu_View);
 
@@ -93,33 +93,32 @@ void ViewController::createMenus() {
         int percent;
     };
     static constexpr ZoomEntry kZooms[] = {
-        {"Zoom 100 %", "Menu_View_Zoom100", &ViewController::Menu_View_Zoom100, 100},
-        {"Zoom 150 %", "Menu_View_Zoom150", &ViewController::Menu_View_Zoom150, 150},
-        {"Zoom 200 %", "Menu_View_Zoom200", &ViewController::Menu_View_Zoom200, 200},
-        {"Fit to window", "Menu_View_ZoomFit", &ViewController::Menu_View_ZoomFit, 0},
+        {QT_TR_NOOP("&Zoom 100 %"), "Menu_View_Zoom100", &ViewController::Menu_View_Zoom100, 100},
+        {QT_TR_NOOP("Zoom &150 %"), "Menu_View_Zoom150", &ViewController::Menu_View_Zoom150, 150},
+        {QT_TR_NOOP("Zoom &200 %"), "Menu_View_Zoom200", &ViewController::Menu_View_Zoom200, 200},
+        {QT_TR_NOOP("&Fit to window"), "Menu_View_ZoomFit", &ViewController::Menu_View_ZoomFit, 0},
     };
     auto* zooms = new QActionGroup(this);
     for (const ZoomEntry& entry : kZooms) {
-        QAction* action =
-            checkable(Menu_View, QString::fromLatin1(entry.caption), entry.name, zooms);
+        QAction* action = checkable(Menu_View, tr(entry.caption), entry.name, zooms);
         this->*entry.action = action;
         const int percent = entry.percent;
         run(action, [this, percent] { percent == 0 ? setFitToWindow() : setZoom(percent); });
     }
     Menu_View_Zoom100->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    Menu_View_ZoomIn = Menu_View->addAction(QStringLiteral("Zoom in"));
+    Menu_View_ZoomIn = Menu_View->addAction(tr("Zoom &in"));
     Menu_View_ZoomIn->setObjectName(QStringLiteral("Menu_View_ZoomIn"));
     // Ctrl+= as well: on many keyboards "+" needs Shift, and Ctrl+Shift+=
     // is what the key then reports.
     Menu_View_ZoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     run(Menu_View_ZoomIn, [this] { zoomIn(); });
-    Menu_View_ZoomOut = Menu_View->addAction(QStringLiteral("Zoom out"));
+    Menu_View_ZoomOut = Menu_View->addAction(tr("Zoom &out"));
     Menu_View_ZoomOut->setObjectName(QStringLiteral("Menu_View_ZoomOut"));
     Menu_View_ZoomOut->setShortcut(QKeySequence::ZoomOut);
     run(Menu_View_ZoomOut, [this] { zoomOut(); });
 
     Menu_View->addSeparator();
-    QMenu* aspect = Menu_View->addMenu(QStringLiteral("Aspect"));
+    QMenu* aspect = Menu_View->addMenu(tr("&Aspect"));
     aspect->setObjectName(QStringLiteral("Menu_View_Aspect"));
     struct AspectEntry {
         const char* caption;
@@ -128,16 +127,16 @@ void ViewController::createMenus() {
         Aspect aspect;
     };
     static constexpr AspectEntry kAspects[] = {
-        {"Pixels 1:1", "Menu_View_AspectPixels", &ViewController::Menu_View_AspectPixels,
-         Aspect::Pixels},
-        {"4:3", "Menu_View_Aspect4To3", &ViewController::Menu_View_Aspect4To3, Aspect::FourThree},
-        {"16:9", "Menu_View_Aspect16To9", &ViewController::Menu_View_Aspect16To9,
+        {QT_TR_NOOP("&Pixels 1:1"), "Menu_View_AspectPixels",
+         &ViewController::Menu_View_AspectPixels, Aspect::Pixels},
+        {QT_TR_NOOP("&4:3"), "Menu_View_Aspect4To3", &ViewController::Menu_View_Aspect4To3,
+         Aspect::FourThree},
+        {QT_TR_NOOP("1&6:9"), "Menu_View_Aspect16To9", &ViewController::Menu_View_Aspect16To9,
          Aspect::SixteenNine},
     };
     auto* aspects = new QActionGroup(this);
     for (const AspectEntry& entry : kAspects) {
-        QAction* action =
-            checkable(aspect, QString::fromLatin1(entry.caption), entry.name, aspects);
+        QAction* action = checkable(aspect, tr(entry.caption), entry.name, aspects);
         this->*entry.action = action;
         const Aspect shape = entry.aspect;
         run(action, [this, shape] { setAspect(shape); });
@@ -145,20 +144,20 @@ void ViewController::createMenus() {
 
     Menu_View->addSeparator();
     Menu_View_FullScreen =
-        checkable(Menu_View, QStringLiteral("Full screen"), "Menu_View_FullScreen", nullptr);
+        checkable(Menu_View, tr("F&ull screen"), "Menu_View_FullScreen", nullptr);
     Menu_View_FullScreen->setShortcut(QKeySequence(Qt::Key_F11));
     run(Menu_View_FullScreen, [this] { setFullScreen(!view_.fullScreen); });
     Menu_View_ShowHandset =
-        checkable(Menu_View, QStringLiteral("Show handset"), "Menu_View_ShowHandset", nullptr);
+        checkable(Menu_View, tr("Show &handset"), "Menu_View_ShowHandset", nullptr);
     run(Menu_View_ShowHandset, [this] { setShowHandset(!view_.showHandset); });
 
-    Menu_Edit_CopyPicture = new QAction(QStringLiteral("Copy picture"), parts_.editMenu);
+    Menu_Edit_CopyPicture = new QAction(tr("&Copy picture"), parts_.editMenu);
     Menu_Edit_CopyPicture->setObjectName(QStringLiteral("Menu_Edit_CopyPicture"));
     Menu_Edit_CopyPicture->setShortcut(QKeySequence::Copy);
     parts_.editMenu->addAction(Menu_Edit_CopyPicture);
     run(Menu_Edit_CopyPicture, [this] { copyPicture(); });
 
-    Menu_File_QuickScreenshot = new QAction(QStringLiteral("Quick screenshot"), this);
+    Menu_File_QuickScreenshot = new QAction(tr("&Quick screenshot"), this);
     Menu_File_QuickScreenshot->setObjectName(QStringLiteral("Menu_File_QuickScreenshot"));
     Menu_File_QuickScreenshot->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     parts_.fileMenu->insertAction(parts_.quickScreenshotBefore, Menu_File_QuickScreenshot);
@@ -322,7 +321,12 @@ void ViewController::enterFullScreen() {
     window_.setMinimumSize(1, 1);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     normalGeometry_ = window_.geometry();
-    window_.showFullScreen();
+    // A window not shown yet only records the state for its showing: a
+    // script's run loads the settings of a window it never shows.
+    if (window_.isVisible())
+        window_.showFullScreen();
+    else
+        window_.setWindowState(window_.windowState() | Qt::WindowFullScreen);
     // Without a window manager to act on the full-screen state (a bare X
     // server), the window takes the screen itself.
     if (QScreen* screen = window_.screen()) window_.setGeometry(screen->geometry());
@@ -360,8 +364,8 @@ QString ViewController::quickScreenshot() {
     const QString profile = ProfileCount > 0 ? currentConnectionProfile().Name : QString();
     const QString path = saveQuickScreenshot(parts_.decoder->Image1(), folder, profile,
                                              QDateTime::currentDateTime());
-    WriteLog(QStringLiteral("Quick screenshot saved to %1").arg(path));
-    showNotice(QStringLiteral("Screenshot saved to %1").arg(path));
+    WriteLog(tr("Quick screenshot saved to %1").arg(path));
+    showNotice(tr("Screenshot saved to %1").arg(path));
     return path;
 }
 

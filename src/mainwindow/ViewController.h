@@ -72,6 +72,9 @@ public:
     void copyPicture();
     // "Quick screenshot": gives the saved file's path.
     QString quickScreenshot();
+    // A short message beside the picture (on it in full screen) for a few
+    // seconds; no modal box.
+    void showNotice(const QString& text);
 
     QMenu* Menu_View;
     QAction* Menu_View_Zoom100;
@@ -107,7 +110,6 @@ private:
     void placeFullScreen();
     void enterFullScreen();
     void leaveFullScreen();
-    void showNotice(const QString& text);
     void markMenu();
     int lastZoom() const;
 

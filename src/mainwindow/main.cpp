@@ -1,6 +1,9 @@
 // Nimbrel: the remote control for a video recorder on the home network.
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
@@ -12,11 +15,13 @@
 #include "mainwindow/ScriptRun.h"
 #include "platform/AppPaths.h"
 #include "platform/Errors.h"
+#include "platform/TerminationSignals.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
 #include "profiles/ProfileStore.h"
 #include "session/Session.h"
+#include "translations/Translations.h"
 
 namespace {
 
@@ -45,7 +50,7 @@ std::optional<QStringList> storedProfileNames() {
     try {
         nimbrel::LoadConnectionProfiles();
     } catch (const nimbrel::Error& e) {
-        QTextStream(stderr) << "nimbrel: " << e.text() << "\n";
+        nimbrel::PrintError(e.text());
         return std::nullopt;
     }
     QStringList names;
@@ -62,9 +67,20 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
+    // The log explains a crash: its last lines are written before the end.
+    nimbrel::WriteLogOnCrash();
+    nimbrel::TerminationSignals termination;
+    // Before the first text is made: --help speaks the user's language too.
+    const QString language = nimbrel::installTranslations(
+        app,
+        nimbrel::preferredLanguages(QProcessEnvironment::systemEnvironment()) +
+            QLocale::system().uiLanguages(),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
     const nimbrel::CommandLineResult parsed = nimbrel::parseCommandLine(app.arguments());
     if (!parsed.run) {
+        // Nothing is logged before this: standard output holds the help or
+        // the version alone.
         QTextStream(stdout) << parsed.out;
         QTextStream(stderr) << parsed.err;
         return parsed.exitCode;
@@ -73,10 +89,12 @@ int main(int argc, char** argv) {
 
     const QStringList where = nimbrel::AppPaths::settleProgramDir();
     nimbrel::InitLog();
-    // The list goes to standard output alone, for scripts to read.
-    if (!options.listProfiles) {
-        for (const QString& line : where) nimbrel::WriteLog(line);
-    }
+    // The list goes to standard output alone, for scripts to read; what the
+    // store has to say about the files goes with the log to standard error.
+    if (options.listProfiles) nimbrel::LogToStandardError();
+    for (const QString& line : where) nimbrel::WriteLog(line);
+    nimbrel::WriteLog(
+        QStringLiteral("Platform %1, language %2").arg(QGuiApplication::platformName(), language));
 
     // Before any window: a script must get its answer without one, and
     // without profiles it cannot ask for one.
@@ -90,16 +108,16 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (names->isEmpty()) {
-            QTextStream(stderr) << "nimbrel: no connection profile; start nimbrel without "
-                                   "options to define one\n";
+            nimbrel::PrintError(QStringLiteral(
+                "no connection profile; start nimbrel without options to define one"));
             return 1;
         }
         if (!options.profile.isEmpty()) {
             chosenProfile = nimbrel::findProfileByName(*names, options.profile);
             if (!chosenProfile) {
-                QTextStream(stderr)
-                    << "nimbrel: no connection profile is called '" << options.profile
-                    << "'; the profiles are:\n  " << names->join(QStringLiteral("\n  ")) << "\n";
+                nimbrel::PrintError(
+                    QStringLiteral("no connection profile is called '%1'; the profiles are:\n  %2")
+                        .arg(options.profile, names->join(QStringLiteral("\n  "))));
                 return 2;
             }
         }
@@ -111,6 +129,15 @@ int main(int argc, char** argv) {
     auto* Form2 = new nimbrel::TForm2(&Form1);
     auto* Form3 = new nimbrel::TForm3(&Form1);
     Form1.setForms(Form2, Form3);
+    // A termination signal ends the program as closing the window does: the
+    // session is closed, the log written, and the status is the one shells
+    // expect of a program ended by that signal.
+    QObject::connect(&termination, &nimbrel::TerminationSignals::received, &Form1,
+                     [&Form1](int signal) {
+                         nimbrel::WriteLog(QStringLiteral("Ending on signal %1").arg(signal));
+                         Form1.FormClose();
+                         QCoreApplication::exit(nimbrel::TerminationSignals::exitCode(signal));
+                     });
 
     // The first showing loads the settings; with no connection profile at all
     // it asks for the program to end before the event loop starts. A script's
@@ -120,6 +147,10 @@ int main(int argc, char** argv) {
     else
         Form1.show();
     if (const auto code = Form1.exitRequest()) return *code;
+    // Ended inside the first showing's own loop (the first-run profiles
+    // window): the main loop must not start after it.
+    if (const int signal = termination.receivedSignal())
+        return nimbrel::TerminationSignals::exitCode(signal);
     if (chosenProfile) {
         Form1.ComboBox_Profile->setCurrentIndex(*chosenProfile);
         Form1.ComboBox_ProfileChange();

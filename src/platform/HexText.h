@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QCoreApplication>
 #include <QString>
 
 #include "platform/Errors.h"
@@ -20,7 +21,8 @@ inline int hexDigit(QChar c) {
 // its text names the offending text with the "$" of a hexadecimal literal, as
 // users of the key map and MAC fields have always seen it.
 inline ConversionError invalidHexInteger(const QString& text) {
-    return ConversionError(QStringLiteral("\"$%1\" is an invalid integer").arg(text));
+    return ConversionError(
+        QCoreApplication::translate("Errors", "\"$%1\" is an invalid integer").arg(text));
 }
 
 }  // namespace nimbrel

@@ -5,7 +5,15 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "platform/AppPaths.h"
 
@@ -25,22 +33,45 @@ constexpr size_t kChunkBytes = 64 * 1024;
 // The longest a line waits before a user following the log can see it.
 constexpr int kFlushAfterMs = 1000;
 
-// Set before main, so before anything is written to standard output: stdio
-// then gathers the lines, and whatever else the program writes there keeps
-// its place among them.
-[[maybe_unused]] const int stdoutBuffered = std::setvbuf(stdout, nullptr, _IOFBF, kChunkBytes);
-
 // Referenced only when the build keeps the log file.
 [[maybe_unused]] QString logFilePath() {
     return AppPaths::programFile(QStringLiteral("nimbrel.log"));
 }
 
+// The waiting lines live in a buffer of the program's own, not in stdio's:
+// a crash handler may read it and hand it to write(2), which are the only
+// things a signal handler can safely do. `sent` and `fill` are lock-free
+// atomics for the same reason; bytes are copied in before `fill` counts
+// them, so the handler never writes bytes that are not there yet.
+char pending[kChunkBytes];
+std::atomic<size_t> fill{0};
+std::atomic<size_t> sent{0};  // of the pending bytes, already written
+std::atomic<int> logFd{STDOUT_FILENO};
+static_assert(std::atomic<size_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+// Writes all of [bytes, bytes + n) to fd, or as much as the fd takes: the
+// log is diagnostic, so a failing standard output (a closed pipe, a full
+// disk) drops it rather than take the program down. Async-signal-safe.
+// `progress`, when given, counts what went out as it goes.
+void writeAll(int fd, const char* bytes, size_t n, std::atomic<size_t>* progress = nullptr) {
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t w = ::write(fd, bytes + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        done += static_cast<size_t>(w);
+        if (progress) progress->store(done, std::memory_order_relaxed);
+    }
+}
+
 // Single-threaded like every caller of WriteLog: the program logs from the
 // GUI thread only. Never destroyed, so a destructor that runs at exit may
-// still log; the C library flushes the stream after them.
+// still log; the exit handler writes what waits.
 struct LogState {
-    FILE* stream = stdout;
-    bool waiting = false;  // lines written since the last flush
+    // Set when the target is a terminal: each line is written as it comes, so
+    // a user watching the program sees it live.
+    bool lineBuffered = false;
+    bool targetChecked = false;
     QPointer<QTimer> timer;
     std::function<void(const QString&)> observer;
 };
@@ -52,11 +83,18 @@ LogState& state() {
 
 void flush(LogState& log) {
     if (log.timer) log.timer->stop();
-    log.waiting = false;
-    // A failing standard output (closed pipe, full disk) must not take the
-    // program down: the log is diagnostic, so its write errors are dropped.
-    std::fflush(log.stream);
+    const size_t n = fill.load(std::memory_order_relaxed);
+    if (n == 0) return;
+    writeAll(logFd.load(std::memory_order_relaxed), pending, n, &sent);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    fill.store(0, std::memory_order_relaxed);
+    sent.store(0, std::memory_order_relaxed);
 }
+
+// Whatever waits when the program ends normally (main returns, exit()).
+// Registered before main, so it runs after the destructors of everything
+// main made, and lines they log are not lost.
+[[maybe_unused]] const int flushAtExit = std::atexit([] { flush(state()); });
 
 // The timer lives on the GUI thread and dies with the application; before
 // there is one (or after it) lines wait for a full buffer, FlushLog or the
@@ -70,18 +108,36 @@ void armTimer(LogState& log) {
         log.timer->setInterval(kFlushAfterMs);
         QObject::connect(log.timer, &QTimer::timeout, [&log] { flush(log); });
     }
-    log.timer->start();
+    if (!log.timer->isActive()) log.timer->start();
+}
+
+void append(const char* bytes, size_t n) {
+    const size_t at = fill.load(std::memory_order_relaxed);
+    std::memcpy(pending + at, bytes, n);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    fill.store(at + n, std::memory_order_relaxed);
 }
 
 void writeLine(std::string_view line) {
     LogState& log = state();
-    // The unlocked forms: nothing else writes to the stream concurrently.
-    fwrite_unlocked(line.data(), 1, line.size(), log.stream);
-    fputc_unlocked('\n', log.stream);
-    if (!log.waiting) {
-        log.waiting = true;
-        armTimer(log);
+    if (!log.targetChecked) {
+        log.targetChecked = true;
+        log.lineBuffered = ::isatty(logFd.load()) == 1;
     }
+    const size_t n = line.size() + 1;
+    if (fill.load(std::memory_order_relaxed) + n > kChunkBytes) flush(log);
+    if (n > kChunkBytes) {
+        // Longer than the buffer: straight through, in its place.
+        writeAll(logFd.load(), line.data(), line.size());
+        writeAll(logFd.load(), "\n", 1);
+    } else {
+        append(line.data(), line.size());
+        append("\n", 1);
+    }
+    if (log.lineBuffered)
+        flush(log);
+    else
+        armTimer(log);
     if constexpr (kLogToFile) {
         // Opened and closed for every line, so each line is on disk when
         // WriteLog returns and no handle is held between lines.
@@ -93,6 +149,35 @@ void writeLine(std::string_view line) {
     }
     if (log.observer)
         log.observer(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
+}
+
+// Points the log at another file descriptor, after what waits for the old.
+void retarget(int fd) {
+    LogState& log = state();
+    flush(log);
+    logFd.store(fd);
+    log.lineBuffered = ::isatty(fd) == 1;
+    log.targetChecked = true;
+}
+
+// The crash signals whose default action ends the process abnormally.
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+extern "C" void writeLogAndReraise(int signal) {
+    // Only async-signal-safe steps: read the atomics, write(2), sigaction,
+    // raise. Bytes already written by an interrupted flush are not repeated.
+    const size_t from = sent.load(std::memory_order_relaxed);
+    const size_t to = fill.load(std::memory_order_relaxed);
+    if (to > from) writeAll(logFd.load(std::memory_order_relaxed), pending + from, to - from);
+    // The default action, as if the handler had never been there: the core
+    // dump and the exit status stay what they would have been. The signal is
+    // blocked while this runs, so it is delivered again as soon as it returns
+    // (a fault that is not raised comes back when the instruction runs again).
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
 }
 
 }  // namespace
@@ -115,6 +200,33 @@ void FlushLog() {
     flush(state());
 }
 
+void WriteLogOnCrash() {
+    // Its own stack: a crash from a stack overflow leaves none to run on.
+    static char alternateStack[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+    for (const int signal : kCrashSignals) {
+        struct sigaction action {};
+        action.sa_handler = writeLogAndReraise;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_ONSTACK;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+void PrintError(const QString& text) {
+    FlushLog();
+    const QByteArray line = QByteArrayLiteral("nimbrel: ") + text.toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+void LogToStandardError() {
+    retarget(STDERR_FILENO);
+}
+
 void InitLog() {
     if constexpr (kLogToFile) {
         QFile file(logFilePath());
@@ -127,10 +239,8 @@ void setLogObserver(std::function<void(const QString&)> newObserver) {
 }
 
 void setLogStream(FILE* stream) {
-    LogState& log = state();
-    flush(log);
-    log.stream = stream ? stream : stdout;
-    if (stream) std::setvbuf(stream, nullptr, _IOFBF, kChunkBytes);
+    if (stream) std::fflush(stream);
+    retarget(stream ? fileno(stream) : STDOUT_FILENO);
 }
 
 }  // namespace nimbrel

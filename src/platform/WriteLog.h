@@ -74,16 +74,33 @@ private:
 // Goes to standard output, and with the LogToFile build option also appended to
 // "nimbrel.log" beside the executable.
 //
-// Standard output is written in large chunks: it is fully buffered in 64 KiB,
-// and flushed when the oldest waiting line is a second old (so a user
-// following the log sees it live), at FlushLog and at exit. The copy in
-// "nimbrel.log" is still opened, written and closed for every line, so that a
-// line is on disk when WriteLog returns.
+// Standard output is written in large chunks: lines wait in a 64 KiB buffer
+// of the log's own and go out when it is full, when the oldest waiting line
+// is a second old (so a user following the log sees it live), at FlushLog,
+// at exit and on a crash (WriteLogOnCrash). When standard output is a
+// terminal every line goes out as it is written. The copy in "nimbrel.log"
+// is still opened, written and closed for every line, so that a line is on
+// disk when WriteLog returns.
 void WriteLog(const QString& text);
 void WriteLog(const LogLine& line);
 
 // Hands every waiting line to standard output now.
 void FlushLog();
+
+// From here on, SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT first write the
+// waiting lines (with async-signal-safe calls only), then take their default
+// action, so core dumps and exit statuses stay as they were.
+void WriteLogOnCrash();
+
+// Writes "nimbrel: " and `text` as one line to standard error, after every
+// waiting log line has been handed on: with both streams in one file
+// (`nimbrel --key ok > all.txt 2>&1`) the message stands after the lines
+// logged before it.
+void PrintError(const QString& text);
+
+// For the runs whose standard output is data (--list-profiles): from here on
+// the log goes to standard error, and standard output holds the data alone.
+void LogToStandardError();
 
 // Once at program start, before the first window: with LogToFile, empties
 // "nimbrel.log".

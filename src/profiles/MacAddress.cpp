@@ -1,5 +1,7 @@
 #include "profiles/MacAddress.h"
 
+#include <QCoreApplication>
+
 #include "platform/HexText.h"
 
 namespace nimbrel {
@@ -11,7 +13,7 @@ QString NormalizeMac(const QString& text) {
     if (mac.size() == 12) {
         for (int pos = 10; pos > 0; pos -= 2) mac.insert(pos, QLatin1Char(':'));
     } else if (mac.size() != 17) {
-        throw MacFormatError(QStringLiteral("Incorrect MAC format"));
+        throw MacFormatError(QCoreApplication::translate("MacAddress", "Incorrect MAC format"));
     }
 
     QString result;

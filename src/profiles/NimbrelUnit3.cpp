@@ -32,7 +32,7 @@ namespace nimbrel {
 
 namespace {
 
-const QString Caption = QStringLiteral("Nimbrel");
+const QString Caption = QStringLiteral("Nimbrel");  // the program's name  // the program's name
 
 tConnectionProfile& entry(int index) {
     return ConnectionProfiles[static_cast<size_t>(index)];
@@ -86,7 +86,7 @@ const std::array<TForm3::TextField, 13> TForm3::TextFields{{
 }};
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Nimbrel - Connection Profiles"));
+    setWindowTitle(tr("Nimbrel - Connection Profiles"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     QFont font(QStringLiteral("Tahoma"));
@@ -120,10 +120,10 @@ void TForm3::buildControls() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     MainMenu1 = new QMenuBar(this);
-    Menu_Profiles = MainMenu1->addMenu(QStringLiteral("Profiles"));
-    Menu_Profiles_ExportToIni = Menu_Profiles->addAction(QStringLiteral("Export to INI"));
-    Menu_Profiles_ImportFromIni = Menu_Profiles->addAction(QStringLiteral("Import from INI"));
-    Menu_Profiles_DeleteIni = Menu_Profiles->addAction(QStringLiteral("Delete INI"));
+    Menu_Profiles = MainMenu1->addMenu(tr("&Profiles"));
+    Menu_Profiles_ExportToIni = Menu_Profiles->addAction(tr("&Export to INI"));
+    Menu_Profiles_ImportFromIni = Menu_Profiles->addAction(tr("&Import from INI"));
+    Menu_Profiles_DeleteIni = Menu_Profiles->addAction(tr("&Delete INI"));
     layout->setMenuBar(MainMenu1);
 
     // Widgets are created in focus order, which Qt's focus chain follows.
@@ -133,55 +133,55 @@ void TForm3::buildControls() {
 
     ListBox_Profiles = place<QListWidget>(client, {8, 8, 433, 161});
     Button_ProfileNew = place<QPushButton>(client, {8, 175, 75, 25});
-    Button_ProfileNew->setText(QStringLiteral("New"));
+    Button_ProfileNew->setText(tr("New"));
     Button_ProfileDelete = place<QPushButton>(client, {96, 175, 75, 25});
-    Button_ProfileDelete->setText(QStringLiteral("Delete"));
+    Button_ProfileDelete->setText(tr("Delete"));
 
     Panel1 = makePanel(client, {8, 216, 433, 297});
-    Edit_ProfileName = textField(Panel1, QStringLiteral("Profile name"), {7, 18, 416, 21});
+    Edit_ProfileName = textField(Panel1, tr("Profile &name"), {7, 18, 416, 21});
 
     Panel_Corvix = makePanel(Panel1, {7, 45, 416, 122});
     CheckBox_CorvixInUse = place<QCheckBox>(Panel_Corvix, {36, 14, 20, 19});
-    labelAbove(CheckBox_CorvixInUse, QStringLiteral("Corvix in use"), 4);
+    labelAbove(CheckBox_CorvixInUse, tr("&Corvix in use"), 4);
     Edit_CorvixIP = place<QLineEdit>(Panel_Corvix, {57, 14, 144, 21});
     // Right of the check box's longer label.
-    labelAbove(Edit_CorvixIP, QStringLiteral("IP"), 80);
-    Edit_CorvixPort = textField(Panel_Corvix, QStringLiteral("Port"), {207, 14, 50, 21});
-    Edit_CorvixTimeout =
-        textField(Panel_Corvix, QStringLiteral("Response timeout"), {265, 14, 88, 21});
-    Edit_CorvixRetries = textField(Panel_Corvix, QStringLiteral("Retries"), {357, 14, 50, 21});
+    labelAbove(Edit_CorvixIP, tr("&IP"), 80);
+    Edit_CorvixPort = textField(Panel_Corvix, tr("P&ort"), {207, 14, 50, 21});
+    Edit_CorvixTimeout = textField(Panel_Corvix, tr("Response ti&meout"), {265, 14, 88, 21});
+    Edit_CorvixRetries = textField(Panel_Corvix, tr("R&etries"), {357, 14, 50, 21});
     ComboBox_RemoteMode = place<QComboBox>(Panel_Corvix, {36, 52, 129, 21});
-    labelAbove(ComboBox_RemoteMode, QStringLiteral("Remote Mode"));
+    labelAbove(ComboBox_RemoteMode, tr("&Remote Mode"));
     ComboBox_PowerOnMode = place<QComboBox>(Panel_Corvix, {174, 52, 129, 21});
-    labelAbove(ComboBox_PowerOnMode, QStringLiteral("Power-on Mode"));
-    Edit_ToppyPingIP = textField(Panel_Corvix, QStringLiteral("Toppy Ping IP"), {36, 91, 129, 21});
-    Edit_ToppyPingMAC =
-        textField(Panel_Corvix, QStringLiteral("Toppy Ping MAC"), {174, 91, 129, 21});
+    labelAbove(ComboBox_PowerOnMode, tr("Po&wer-on Mode"));
+    Edit_ToppyPingIP = textField(Panel_Corvix, tr("Toppy Pin&g IP"), {36, 91, 129, 21});
+    Edit_ToppyPingMAC = textField(Panel_Corvix, tr("Toppy Ping M&AC"), {174, 91, 129, 21});
 
     Panel_TMS = makePanel(Panel1, {7, 173, 416, 83});
-    Edit_ToppyIP = textField(Panel_TMS, QStringLiteral("Toppy IP"), {8, 13, 144, 21});
-    Edit_ToppyPort = textField(Panel_TMS, QStringLiteral("Port"), {158, 13, 50, 21});
-    Edit_ToppyVFDPort = textField(Panel_TMS, QStringLiteral("VFD Port"), {214, 13, 50, 21});
-    Edit_ToppyBootTimeout = textField(Panel_TMS, QStringLiteral("Boot timeout"), {8, 53, 88, 21});
-    Edit_ToppyBootRetries = textField(Panel_TMS, QStringLiteral("Retries"), {102, 53, 50, 21});
-    Edit_NimbrelPassword =
-        textField(Panel_TMS, QStringLiteral("Nimbrel password"), {158, 53, 106, 21});
+    Edit_ToppyIP = textField(Panel_TMS, tr("Topp&y IP"), {8, 13, 144, 21});
+    Edit_ToppyPort = textField(Panel_TMS, tr("Por&t"), {158, 13, 50, 21});
+    Edit_ToppyVFDPort = textField(Panel_TMS, tr("&VFD Port"), {214, 13, 50, 21});
+    Edit_ToppyBootTimeout = textField(Panel_TMS, tr("&Boot timeout"), {8, 53, 88, 21});
+    Edit_ToppyBootRetries = textField(Panel_TMS, tr("Retrie&s"), {102, 53, 50, 21});
+    Edit_NimbrelPassword = textField(Panel_TMS, tr("Nimbrel passwor&d"), {158, 53, 106, 21});
     Edit_NimbrelPassword->setEchoMode(QLineEdit::Password);
     Edit_NimbrelPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     // The receiver hashes at most this many bytes; longer input is refused as
     // it is typed, instead of being cut without a word.
     Edit_NimbrelPassword->setValidator(new Utf8LimitValidator(MaxPasswordBytes, this));
-    Edit_NimbrelTimeout =
-        textField(Panel_TMS, QStringLiteral("Nimbrel timeout"), {270, 53, 88, 21});
+    Edit_NimbrelTimeout = textField(Panel_TMS, tr("Nimbrel timeo&ut"), {270, 53, 88, 21});
 
     Button_SaveChanges = place<QPushButton>(Panel1, {335, 262, 88, 25});
-    Button_SaveChanges->setText(QStringLiteral("Save changes"));
+    Button_SaveChanges->setText(tr("Save changes"));
     Button_OK = place<QPushButton>(client, {8, 519, 75, 25});
-    Button_OK->setText(QStringLiteral("OK"));
+    Button_OK->setText(tr("OK"));
     Button_OK->setAutoDefault(false);
     Button_SaveChanges->setAutoDefault(false);
     Button_ProfileNew->setAutoDefault(false);
     Button_ProfileDelete->setAutoDefault(false);
+    // Enter in a field saves the profile being edited: the likely wish, and
+    // nothing typed is lost by it (OK would close the window without it).
+    Button_SaveChanges->setDefault(true);
+    describeControls();
 
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(this);
 
@@ -189,6 +189,22 @@ void TForm3::buildControls() {
     // Filled here too, so the mode lists are sized for their entries.
     FillModeLists();
     fitTexts(this);
+}
+
+// Names a screen reader says where a label alone is not enough: the two
+// "Port" and "Retries" fields, the check box whose label stands above it,
+// the panels that group the fields.
+void TForm3::describeControls() {
+    ListBox_Profiles->setAccessibleName(tr("Connection profiles"));
+    Panel_Corvix->setAccessibleName(tr("Corvix transmitter"));
+    Panel_TMS->setAccessibleName(tr("Toppy"));
+    CheckBox_CorvixInUse->setAccessibleName(tr("Corvix in use"));
+    Edit_CorvixIP->setAccessibleName(tr("Corvix IP"));
+    Edit_CorvixPort->setAccessibleName(tr("Corvix port"));
+    Edit_CorvixTimeout->setAccessibleName(tr("Corvix response timeout"));
+    Edit_CorvixRetries->setAccessibleName(tr("Corvix retries"));
+    Edit_ToppyPort->setAccessibleName(tr("Toppy port"));
+    Edit_ToppyBootRetries->setAccessibleName(tr("Boot retries"));
 }
 
 // ---- Showing --------------------------------------------------------------
@@ -214,7 +230,7 @@ void TForm3::FillModeLists() {
     ComboBox_RemoteMode->clear();
     ComboBox_PowerOnMode->clear();
     for (size_t mode = 0; mode < ModeLabels.size(); ++mode) {
-        const QString label = QString::fromLatin1(ModeLabels[mode]);
+        const QString label = tr(ModeLabels[mode]);
         if (mode > 0) ComboBox_RemoteMode->addItem(label);
         ComboBox_PowerOnMode->addItem(label);
     }
@@ -294,8 +310,8 @@ void TForm3::Button_ProfileNewClick() {
 void TForm3::Button_ProfileDeleteClick() {
     if (ProfileCount == 0) return;
     if (ProfileCount == 1) {
-        Dialogs::instance().message(
-            this, Caption, QStringLiteral("At least one profile is necessary"), QMessageBox::Ok);
+        Dialogs::instance().message(this, Caption, tr("At least one profile is necessary"),
+                                    QMessageBox::Ok);
         return;
     }
     const int selected = ListBox_Profiles->currentRow();
@@ -436,8 +452,7 @@ void TForm3::Edit_ToppyPingMACExit() {
         try {
             Edit_ToppyPingMAC->setText(NormalizeMac(Edit_ToppyPingMAC->text()));
         } catch (const MacFormatError&) {
-            Dialogs::instance().message(this, Caption, QStringLiteral("Incorrect MAC format"),
-                                        QMessageBox::Ok);
+            Dialogs::instance().message(this, Caption, tr("Incorrect MAC format"), QMessageBox::Ok);
             Edit_ToppyPingMAC->setFocus(Qt::OtherFocusReason);
         }
     });

@@ -96,6 +96,7 @@ private:
     static const std::array<TextField, 13> TextFields;
 
     void buildControls();
+    void describeControls();
     void FillModeLists();
     void FillProfileList();
     void SelectEntry(int index);

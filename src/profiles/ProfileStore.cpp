@@ -1,10 +1,14 @@
 #include "profiles/ProfileStore.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStringList>
+#include <algorithm>
 #include <array>
-#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "profiles/MacAddress.h"
 #include "profiles/PlainIni.h"
 #include "profiles/ProfileFields.h"
+#include "profiles/ProfilesIniStore.h"
 #include "profiles/SettingsStore.h"
 #include "profiles/WholeFile.h"
 
@@ -106,86 +111,28 @@ private:
     QString prefix_;
 };
 
-// The profiles INI file in the plain layout (see PlainIni), opened for one
-// operation. Changes are kept aside and applied, at commit, to the file as it
-// is then, which replaces the file as a whole (see WholeFile).
-class IniFile {
-public:
-    IniFile() : path_(ProfilesIniPath()) {
-        QFile file(path_);
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly)) {
-                throw FileError(QStringLiteral("Cannot read the file \"%1\"").arg(path_));
-            }
-            ini_ = PlainIni::fromBytes(file.readAll());
-        }
-        if (ini_.hasOddLines()) {
-            WriteLog(QStringLiteral("%1 is malformed; unreadable lines are ignored").arg(path_));
-        }
-    }
-
-    // The file as it was read: the changes below only reach the file at
-    // commit, and nothing reads back what it has just written.
-    const PlainIni& ini() const { return ini_; }
-    // A line break would end the value early and turn its rest into a line of
-    // its own; refused before anything is written.
-    void setValue(const QString& section, const QString& name, const QString& value) {
-        if (!PlainIni::canHold(value)) {
-            throw FileError(
-                QStringLiteral("%1: [%2] %3 holds a line break, which the file cannot hold")
-                    .arg(path_, section, name));
-        }
-        changes_.push_back([=](PlainIni& ini) { ini.setValue(section, name, value); });
-    }
-    void removeSection(const QString& section) {
-        changes_.push_back([=](PlainIni& ini) { ini.removeSection(section); });
-    }
-
-    // Throws FileError when the file cannot be written; it is then as it was.
-    void commit() {
-        if (changes_.empty()) return;
-        PlainIni current;
-        QFile file(path_);
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly)) throw cannotWrite();
-            current = PlainIni::fromBytes(file.readAll());
-        }
-        for (const auto& change : changes_) change(current);
-        if (!replaceFileVerified(path_, current.toBytes())) throw cannotWrite();
-        changes_.clear();
-    }
-
-private:
-    FileError cannotWrite() const {
-        return FileError(QStringLiteral("Cannot write the file \"%1\"").arg(path_));
-    }
-
-    QString path_;
-    PlainIni ini_;
-    std::vector<std::function<void(PlainIni&)>> changes_;
-};
-
-// Profile keys in the INI file: section "ConnectionProfile_NN". Never fails on
-// what it reads: a missing or malformed value takes its default.
+// Profile keys in a section "ConnectionProfile_NN" of the INI file. Never
+// fails on what it reads: a missing or malformed value takes its default,
+// with a log line unless the read is `quiet` (the comparisons of a merge).
 class IniProfile {
 public:
-    IniProfile(IniFile& file, int index) : file_(file), section_(ProfileSectionName(index)) {}
+    IniProfile(const QString& path, const PlainIni& ini, int index, bool quiet = false)
+        : path_(path), ini_(ini), section_(ProfileSectionName(index)), quiet_(quiet) {}
 
     static WhenMissing rule(const FieldKey& f) { return f.ini; }
-    bool has(const QString& k) const { return file_.ini().value(section_, k).has_value(); }
-    QString text(const QString& k) const {
-        return file_.ini().value(section_, k).value_or(QString());
-    }
+    bool has(const QString& k) const { return ini_.value(section_, k).has_value(); }
+    QString text(const QString& k) const { return ini_.value(section_, k).value_or(QString()); }
     qint32 number(const QString& k, const FieldKey& f) const {
         const QString value = text(k);
         bool ok = false;
         const qint32 n = value.toInt(&ok, 10);
         if (ok) return n;
+        if (quiet_) return f.number;
         // PwdHash is all a peer needs to log in: named, never shown.
         const QString what =
             k == QLatin1String(PwdHashKey) ? k : QStringLiteral("%1=\"%2\"").arg(k, value);
         WriteLog(QStringLiteral("%1: [%2] %3 is not a number, %4 is used")
-                     .arg(ProfilesIniPath(), section_, what)
+                     .arg(path_, section_, what)
                      .arg(f.number));
         return f.number;
     }
@@ -197,13 +144,35 @@ public:
     static QString defaultText(const FieldKey& f) { return QString::fromLatin1(f.iniText); }
     static QString missingLegacyMac() { return QString::fromLatin1(ZeroMac); }
 
-    void writeText(const QString& k, const QString& value) { file_.setValue(section_, k, value); }
-    void writeNumber(const QString& k, qint32 value) {
-        file_.setValue(section_, k, QString::number(value));
+private:
+    const QString& path_;
+    const PlainIni& ini_;
+    QString section_;
+    bool quiet_;
+};
+
+// Writes one profile's keys into the file's text in memory.
+class IniSink {
+public:
+    IniSink(const QString& path, PlainIni& ini, int index)
+        : path_(path), ini_(ini), section_(ProfileSectionName(index)) {}
+
+    // A line break would end the value early and turn its rest into a line of
+    // its own; refused before anything is written.
+    void writeText(const QString& k, const QString& value) {
+        if (!PlainIni::canHold(value)) {
+            throw FileError(
+                QCoreApplication::translate(
+                    "Errors", "%1: [%2] %3 holds a line break, which the file cannot hold")
+                    .arg(path_, section_, k));
+        }
+        ini_.setValue(section_, k, value);
     }
+    void writeNumber(const QString& k, qint32 value) { writeText(k, QString::number(value)); }
 
 private:
-    IniFile& file_;
+    const QString& path_;
+    PlainIni& ini_;
     QString section_;
 };
 
@@ -262,28 +231,106 @@ void writeFields(Sink& sink, const P& profile) {
     }
 }
 
-// ---- Opening and writing the INI file ------------------------------------
+// ---- The INI file ----------------------------------------------------------
 
-bool readFromIni(IniFile& ini, int index, P& profile) {
-    if (!ini.ini().hasSection(ProfileSectionName(index))) return false;
-    readFields(IniProfile(ini, index), profile);
+// The file's text; an empty text when there is no file.
+PlainIni readIni(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw FileError(
+            QCoreApplication::translate("Errors", "Cannot read the file \"%1\"").arg(path));
+    }
+    return PlainIni::fromBytes(file.readAll());
+}
+
+FileError cannotWrite(const QString& path) {
+    return FileError(
+        QCoreApplication::translate("Errors", "Cannot write the file \"%1\"").arg(path));
+}
+
+void writeIni(const QString& path, const PlainIni& ini) {
+    if (!replaceFileVerified(path, ini.toBytes())) throw cannotWrite(path);
+}
+
+void sayIfMalformed(const QString& path, const PlainIni& ini) {
+    if (ini.hasOddLines()) {
+        WriteLog(QStringLiteral("%1 is malformed; unreadable lines are ignored").arg(path));
+    }
+}
+
+bool readFromIni(const QString& path, const PlainIni& ini, int index, P& profile,
+                 bool quiet = false) {
+    if (!ini.hasSection(ProfileSectionName(index))) return false;
+    readFields(IniProfile(path, ini, index, quiet), profile);
     return true;
 }
+
+std::vector<P> readIniList(const QString& path, const PlainIni& ini, int limit,
+                           bool quiet = false) {
+    std::vector<P> profiles;
+    for (int i = 0; i < limit; ++i) {
+        P profile;
+        if (!readFromIni(path, ini, i, profile, quiet)) break;
+        profiles.push_back(std::move(profile));
+    }
+    return profiles;
+}
+
+// Every profile section of the file by index, gaps and numbers beyond the
+// list included ("ConnectionProfile_07" is index 6; "ConnectionProfile_7"
+// is no profile's name and is left out).
+std::map<int, P> readIniSections(const QString& path, const PlainIni& ini) {
+    static const QString prefix = QStringLiteral("connectionprofile_");
+    std::map<int, P> sections;
+    for (const QString& name : ini.sections()) {
+        const QString folded = name.trimmed().toCaseFolded();
+        if (!folded.startsWith(prefix)) continue;
+        bool ok = false;
+        const int number = folded.mid(prefix.size()).toInt(&ok, 10);
+        if (!ok || number < 1 || number > 99999) continue;
+        if (ProfileSectionName(number - 1).toCaseFolded() != folded) continue;
+        P profile;
+        readFromIni(path, ini, number - 1, profile, true);
+        sections.emplace(number - 1, std::move(profile));
+    }
+    return sections;
+}
+
+void writeToIni(const QString& path, PlainIni& ini, int index, const P& profile) {
+    IniSink sink(path, ini, index);
+    writeFields(sink, profile);
+}
+
+// The saves of two running copies of the program take turns: each holds the
+// lock from its fresh read of the file to the rename of the new one.
+class FileTurn {
+public:
+    explicit FileTurn(const QString& path) : lock_(writeTarget(path) + QStringLiteral(".lock")) {
+        QDir().mkpath(QFileInfo(writeTarget(path)).absolutePath());
+        lock_.setStaleLockTime(ProfilesIniStore::StaleLockMs);
+        if (lock_.tryLock(ProfilesIniStore::LockWaitMs)) return;
+        if (lock_.error() == QLockFile::LockFailedError) {
+            throw FileError(
+                QCoreApplication::translate("Errors",
+                                            "Cannot write the file \"%1\": another copy of "
+                                            "the program is saving it")
+                    .arg(path));
+        }
+        throw cannotWrite(path);
+    }
+
+private:
+    QLockFile lock_;
+};
+
+// ---- The settings store ----------------------------------------------------
 
 bool readFromStore(SettingsKey& settings, int index, P& profile) {
     const StoreProfile source(settings, index);
     if (!source.has(key(FieldKeys[0].key))) return false;
     readFields(source, profile);
     return true;
-}
-
-void writeListToIni() {
-    IniFile ini;
-    for (int i = 0; i < ProfileCount; ++i) {
-        IniProfile sink(ini, i);
-        writeFields(sink, ConnectionProfiles[static_cast<size_t>(i)]);
-    }
-    ini.commit();
 }
 
 void writeListToStore() {
@@ -295,7 +342,189 @@ void writeListToStore() {
     settings.Close();
 }
 
+// The program's one view of the INI file at its current path.
+ProfilesIniStore& iniStore() {
+    static std::unique_ptr<ProfilesIniStore> store;
+    const QString path = ProfilesIniPath();
+    if (!store || store->path() != path) store = std::make_unique<ProfilesIniStore>(path);
+    return *store;
+}
+
+std::vector<P> tableList() {
+    const auto count = static_cast<size_t>(std::clamp(ProfileCount, 0, MaxProfiles));
+    return {ConnectionProfiles.begin(), ConnectionProfiles.begin() + count};
+}
+
+void setTable(const std::vector<P>& list) {
+    std::copy(list.begin(), list.end(), ConnectionProfiles.begin());
+    ProfileCount = static_cast<qint32>(list.size());
+}
+
 }  // namespace
+
+// ---- ProfilesIniStore --------------------------------------------------------
+
+ProfilesIniStore::ProfilesIniStore(QString path) : path_(std::move(path)) {}
+
+std::vector<P> ProfilesIniStore::loadList(int limit) {
+    const PlainIni ini = readIni(path_);
+    sayIfMalformed(path_, ini);
+    std::vector<P> list = readIniList(path_, ini, limit);
+    base_ = readIniSections(path_, ini);
+    return list;
+}
+
+std::vector<P> ProfilesIniStore::peekList(int limit) const {
+    const PlainIni ini = readIni(path_);
+    sayIfMalformed(path_, ini);
+    return readIniList(path_, ini, limit);
+}
+
+bool ProfilesIniStore::loadOne(int index, P& profile) {
+    const PlainIni ini = readIni(path_);
+    sayIfMalformed(path_, ini);
+    if (!readFromIni(path_, ini, index, profile)) return false;
+    // One profile read is no base for the others: a copy with no base yet
+    // gets one from its first whole read.
+    if (base_) (*base_)[index] = profile;
+    return true;
+}
+
+ProfilesIniStore::Saved ProfilesIniStore::saveList(const std::vector<P>& list, int current) {
+    const FileTurn turn(path_);
+    PlainIni ini = readIni(path_);
+    if (!base_) {
+        for (size_t i = 0; i < list.size(); ++i)
+            writeToIni(path_, ini, static_cast<int>(i), list[i]);
+        writeIni(path_, ini);
+        base_ = readIniSections(path_, ini);
+        return {list, current, false};
+    }
+
+    const std::map<int, P> theirs = readIniSections(path_, ini);
+    std::vector<int> moved;  // indices of `list` that go after the file's last profile
+    for (size_t n = 0; n < list.size(); ++n) {
+        const int i = static_cast<int>(n);
+        const P& mine = list[n];
+        const auto base = base_->find(i);
+        const auto disk = theirs.find(i);
+        const bool hadIt = base != base_->end();
+        const bool changedHere = !hadIt || !(base->second == mine);
+        const bool changedThere =
+            hadIt ? disk == theirs.end() || !(disk->second == base->second) : disk != theirs.end();
+        const QString section = ProfileSectionName(i);
+        if (!changedHere && changedThere) {
+            WriteLog(disk == theirs.end()
+                         ? QStringLiteral("%1: [%2] was removed by another program since it was "
+                                          "read; it stays removed")
+                               .arg(path_, section)
+                         : QStringLiteral("%1: [%2] was changed by another program since it was "
+                                          "read; that change is kept")
+                               .arg(path_, section));
+            continue;
+        }
+        if (changedHere && changedThere && disk != theirs.end() &&
+            (!hadIt || disk->second.Name != base->second.Name)) {
+            // The number now holds another profile: both are kept.
+            moved.push_back(i);
+            continue;
+        }
+        if (changedHere && changedThere) {
+            WriteLog(QStringLiteral("%1: [%2] was also changed by another program; the changes "
+                                    "made here replace it")
+                         .arg(path_, section));
+        }
+        writeToIni(path_, ini, i, mine);
+    }
+    for (const auto& [index, profile] : theirs) {
+        if (index >= static_cast<int>(list.size()) && !base_->count(index)) {
+            WriteLog(QStringLiteral("%1: [%2] was added by another program; it is kept")
+                         .arg(path_, ProfileSectionName(index)));
+        }
+    }
+    int currentGoesTo = current;
+    int free = 0;
+    for (const int i : moved) {
+        while (ini.hasSection(ProfileSectionName(free))) ++free;
+        WriteLog(QStringLiteral("%1: [%2] now holds \"%3\" from another program, which is kept; "
+                                "\"%4\" is saved as [%5]")
+                     .arg(path_, ProfileSectionName(i), theirs.at(i).Name,
+                          list[static_cast<size_t>(i)].Name, ProfileSectionName(free)));
+        writeToIni(path_, ini, free, list[static_cast<size_t>(i)]);
+        if (i == current) currentGoesTo = free;
+    }
+    writeIni(path_, ini);
+    base_ = readIniSections(path_, ini);
+
+    Saved saved{readIniList(path_, ini, MaxProfiles, true), currentGoesTo, false};
+    if (saved.list.empty()) saved.list = list;
+    saved.merged = saved.list != list;
+    if (!saved.merged) saved.current = current;
+    // The current profile stays the one the user picked where the file still
+    // holds it, wherever it went.
+    const auto at = [&saved](int i) -> const P& { return saved.list[static_cast<size_t>(i)]; };
+    const int count = static_cast<int>(saved.list.size());
+    if (saved.merged && current >= 0 && current < static_cast<int>(list.size()) &&
+        !(saved.current < count && at(saved.current) == list[static_cast<size_t>(current)])) {
+        const auto found =
+            std::find(saved.list.begin(), saved.list.end(), list[static_cast<size_t>(current)]);
+        if (found != saved.list.end()) {
+            saved.current = static_cast<int>(found - saved.list.begin());
+        }
+    }
+    saved.current = std::clamp(saved.current, 0, std::max(0, count - 1));
+    return saved;
+}
+
+void ProfilesIniStore::saveOne(int index, const P& profile) {
+    const FileTurn turn(path_);
+    PlainIni ini = readIni(path_);
+    const QString section = ProfileSectionName(index);
+    P disk;
+    if (base_ && readFromIni(path_, ini, index, disk, true)) {
+        const auto base = base_->find(index);
+        if (base == base_->end() || disk.Name != base->second.Name) {
+            // The number holds a profile this copy never had there (added,
+            // or moved down by a deletion, elsewhere). The profiles window
+            // goes on using this number for the profile it saves, so that
+            // one is written here and the other moves after the last one.
+            int free = 0;
+            while (ini.hasSection(ProfileSectionName(free))) ++free;
+            WriteLog(QStringLiteral("%1: [%2] now holds \"%3\" from another program, which is "
+                                    "kept as [%4]")
+                         .arg(path_, section, disk.Name, ProfileSectionName(free)));
+            writeToIni(path_, ini, free, disk);
+            (*base_)[free] = disk;
+        } else if (!(disk == base->second) && !(disk == profile)) {
+            WriteLog(QStringLiteral("%1: [%2] was also changed by another program; the changes "
+                                    "made here replace it")
+                         .arg(path_, section));
+        }
+    }
+    writeToIni(path_, ini, index, profile);
+    writeIni(path_, ini);
+    if (base_) (*base_)[index] = profile;
+}
+
+void ProfilesIniStore::remove(int index) {
+    const FileTurn turn(path_);
+    PlainIni ini = readIni(path_);
+    const QString section = ProfileSectionName(index);
+    if (!ini.hasSection(section)) return;
+    ini.removeSection(section);
+    writeIni(path_, ini);
+    if (base_) base_->erase(index);
+}
+
+void ProfilesIniStore::overwrite(const std::vector<P>& list) {
+    const FileTurn turn(path_);
+    PlainIni ini = readIni(path_);
+    for (size_t i = 0; i < list.size(); ++i) writeToIni(path_, ini, static_cast<int>(i), list[i]);
+    writeIni(path_, ini);
+    base_ = readIniSections(path_, ini);
+}
+
+// ---- The store's interface -----------------------------------------------------
 
 QString ProfileSectionName(int index) {
     return QStringLiteral("ConnectionProfile_%1").arg(index + 1, 2, 10, QLatin1Char('0'));
@@ -314,8 +543,7 @@ bool LoadConnectionProfile(int index, tConnectionProfile& profile) {
     // as it was instead of half old, half new.
     P read = profile;
     if (ProfilesIniExists()) {
-        IniFile ini;
-        if (!readFromIni(ini, index, read)) return false;
+        if (!iniStore().loadOne(index, read)) return false;
     } else {
         SettingsKey settings;
         if (!readFromStore(settings, index, read)) return false;
@@ -325,32 +553,20 @@ bool LoadConnectionProfile(int index, tConnectionProfile& profile) {
 }
 
 std::vector<tConnectionProfile> ReadStoredProfiles(int limit) {
+    if (ProfilesIniExists()) return iniStore().peekList(limit);
     std::vector<P> profiles;
-    const auto readAll = [&profiles, limit](auto&& readOne) {
-        for (int i = 0; i < limit; ++i) {
-            P profile;
-            if (!readOne(i, profile)) break;
-            profiles.push_back(std::move(profile));
-        }
-    };
-    // One snapshot of the file for the whole list, read as one profile after
-    // the other would read it.
-    if (ProfilesIniExists()) {
-        IniFile ini;
-        readAll([&ini](int i, P& p) { return readFromIni(ini, i, p); });
-    } else {
-        SettingsKey settings;
-        readAll([&settings](int i, P& p) { return readFromStore(settings, i, p); });
+    SettingsKey settings;
+    for (int i = 0; i < limit; ++i) {
+        P profile;
+        if (!readFromStore(settings, i, profile)) break;
+        profiles.push_back(std::move(profile));
     }
     return profiles;
 }
 
 void SaveConnectionProfile(int index, const tConnectionProfile& profile) {
     if (ProfilesIniExists()) {
-        IniFile ini;
-        IniProfile sink(ini, index);
-        writeFields(sink, profile);
-        ini.commit();
+        iniStore().saveOne(index, profile);
     } else {
         SettingsKey settings;
         StoreProfile sink(settings, index);
@@ -361,11 +577,7 @@ void SaveConnectionProfile(int index, const tConnectionProfile& profile) {
 
 void DeleteConnectionProfile(int index) {
     if (ProfilesIniExists()) {
-        IniFile ini;
-        const QString section = ProfileSectionName(index);
-        if (!ini.ini().hasSection(section)) return;
-        ini.removeSection(section);
-        ini.commit();
+        iniStore().remove(index);
     } else {
         SettingsKey settings;
         StoreProfile profile(settings, index);
@@ -380,21 +592,29 @@ void DeleteConnectionProfile(int index) {
 void LoadConnectionProfiles() {
     // The table changes only when the whole list was read: a wrong-typed value
     // shows its error and leaves what was loaded before.
-    std::vector<P> loaded = ReadStoredProfiles(MaxProfiles);
-    std::move(loaded.begin(), loaded.end(), ConnectionProfiles.begin());
-    ProfileCount = static_cast<qint32>(loaded.size());
-}
-
-void SaveConnectionProfiles() {
     if (ProfilesIniExists()) {
-        writeListToIni();
+        setTable(iniStore().loadList(MaxProfiles));
     } else {
-        writeListToStore();
+        setTable(ReadStoredProfiles(MaxProfiles));
     }
 }
 
+void SaveConnectionProfiles() {
+    if (!ProfilesIniExists()) {
+        writeListToStore();
+        return;
+    }
+    // The file may now hold profiles that another copy or a person added or
+    // changed: the table follows it, so that this copy shows them and its
+    // next save does not take them for its own changes.
+    const ProfilesIniStore::Saved saved = iniStore().saveList(tableList(), CurrentProfile);
+    if (!saved.merged) return;
+    setTable(saved.list);
+    CurrentProfile = saved.current;
+}
+
 void ExportProfilesToIni() {
-    writeListToIni();
+    iniStore().overwrite(tableList());
 }
 
 void ImportProfilesFromIni() {
@@ -405,8 +625,10 @@ void DeleteProfilesIni() {
     const QString path = ProfilesIniPath();
     if (!QFileInfo::exists(path)) return;
     if (!QFile::remove(path)) {
-        throw FileError(QStringLiteral("Cannot delete the file \"%1\"").arg(path));
+        throw FileError(
+            QCoreApplication::translate("Errors", "Cannot delete the file \"%1\"").arg(path));
     }
+    iniStore().forget();
 }
 
 }  // namespace nimbrel

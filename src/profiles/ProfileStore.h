@@ -44,7 +44,11 @@ void DeleteConnectionProfile(int index);
 void LoadConnectionProfiles();
 
 // Writes entries 0 .. ProfileCount-1 into the active back end in one write of
-// the file, so that the whole list is replaced at once or not at all.
+// the file, so that the whole list is replaced at once or not at all. The INI
+// file is merged with what other copies of the program and people changed in
+// it since it was read (see ProfilesIniStore); when that kept a change, the
+// table (ProfileCount, CurrentProfile included) is set to the list the file
+// now holds.
 void SaveConnectionProfiles();
 
 // Writes the whole list into the INI file (creating it, so it becomes the active

@@ -1,5 +1,6 @@
 #include "profiles/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 #include <limits>
@@ -25,14 +26,15 @@ std::unique_ptr<QSettings> openStore() {
 }  // namespace
 
 QString InvalidDataTypeText(const QString& name) {
-    return QStringLiteral("Invalid registry data type: \"%1\"").arg(name);
+    return QCoreApplication::translate("Errors", "Invalid registry data type: \"%1\"").arg(name);
 }
 
 SettingsKey::SettingsKey() {
     const QFileInfo file(FileName());
     if (file.exists() && !file.isReadable()) {
         throw StoreError(
-            QStringLiteral("Cannot read the settings file \"%1\"").arg(file.filePath()));
+            QCoreApplication::translate("Errors", "Cannot read the settings file \"%1\"")
+                .arg(file.filePath()));
     }
     file_ = std::make_unique<SettingsFile>(openStore);
     if (file_->malformed()) {
@@ -107,7 +109,8 @@ void SettingsKey::Close() {
     closed_ = true;
     if (!file_->commit()) {
         throw StoreError(
-            QStringLiteral("Cannot write the settings file \"%1\"").arg(file_->fileName()));
+            QCoreApplication::translate("Errors", "Cannot write the settings file \"%1\"")
+                .arg(file_->fileName()));
     }
 }
 

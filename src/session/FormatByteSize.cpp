@@ -1,5 +1,6 @@
 #include "session/FormatByteSize.h"
 
+#include <QCoreApplication>
 #include <array>
 
 namespace nimbrel {
@@ -21,7 +22,9 @@ constexpr std::array<Unit, 4> kUnits = {{
 }  // namespace
 
 QString FormatByteSize(qint64 bytes) {
-    if (bytes < kKiB) return QStringLiteral("%1 bytes").arg(bytes);
+    if (bytes < kKiB)
+        //: A traffic panel's count below 1 KB ("Xmt=12 bytes"); the panel is narrow.
+        return QCoreApplication::translate("FormatByteSize", "%1 bytes").arg(bytes);
     for (const Unit& unit : kUnits) {
         if (unit.below == 0 || bytes < unit.below)
             return QStringLiteral("%1 %2").arg(

@@ -11,8 +11,10 @@
 namespace nimbrel {
 
 namespace {
-const QString kDisconnected = QStringLiteral("Disconnected");
-const QString kAuthenticationFailed = QStringLiteral("Authentication failed");
+// Shown on the picture, translated there.
+const char* const kDisconnected = QT_TRANSLATE_NOOP("nimbrel::Session", "Disconnected");
+const char* const kAuthenticationFailed =
+    QT_TRANSLATE_NOOP("nimbrel::Session", "Authentication failed");
 }  // namespace
 
 Session::Session(QObject* parent)
@@ -148,7 +150,7 @@ void Session::WSocket_NimbrelSessionClosed(TWSocket* sender, quint16) {
     reader_.endRun();
     resetReceiveBuffer();
     connected_ = false;
-    emit statusText(authFailed_ ? kAuthenticationFailed : kDisconnected, kRed);
+    emit statusText(tr(authFailed_ ? kAuthenticationFailed : kDisconnected), kRed);
     traffic_.reset();
     emit sessionClosed();
 }
@@ -264,7 +266,7 @@ void Session::actOnPendingEvent() {
         case wire::Event::LoginRefused:
             pendingEvent_ = -1;
             authFailed_ = true;
-            emit statusText(kAuthenticationFailed, kRed);
+            emit statusText(tr(kAuthenticationFailed), kRed);
             break;
         // Direct-mode reports stay pending: the indicator is held in the
         // state the receiver last reported, even against a click.

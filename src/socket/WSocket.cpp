@@ -1,5 +1,6 @@
 #include "socket/WSocket.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QPointer>
 #include <QStringList>
@@ -58,6 +59,10 @@ struct TWSocket::Impl {
     // The peer ended the connection; what the transport still holds is being
     // handed out before the ended notification.
     bool peerEnded = false;
+    // A header whose length can never fit has been met: nothing more is read,
+    // the whole records before it are offered until taken, then the
+    // connection ends.
+    bool framingBroken = false;
     // Bytes handed out by Receive so far, to tell whether the owner took any.
     quint64 taken = 0;
     // The sender of the last datagram read.
@@ -125,7 +130,9 @@ QString TWSocket::Port() const {
 void TWSocket::setPort(const QString& port) {
     bool ok = false;
     const qint32 value = port.toInt(&ok, 10);
-    if (!ok) throw ConversionError(QStringLiteral("\"%1\" is an invalid integer").arg(port));
+    if (!ok)
+        throw ConversionError(
+            QCoreApplication::translate("Errors", "\"%1\" is an invalid integer").arg(port));
     d->port = value;
     d->identStale = true;
 }
@@ -153,6 +160,7 @@ void TWSocket::dropTransport() {
     ++d->generation;
     d->readScheduled = false;
     d->peerEnded = false;
+    d->framingBroken = false;
     if (!d->transport) return;
     d->transport->disconnect(this);
     d->transport->abort();
@@ -398,21 +406,49 @@ void TWSocket::onReadable() {
 
     const QPointer<TWSocket> self(this);
     const quint32 generation = d->generation;
+    const quint64 takenBefore = d->taken;
     if (OnDataAvailable) OnDataAvailable(this, 0);
     if (!self || generation != d->generation) return;
 
     if (framingBroken && d->state == TWSocketState::wsConnected) {
-        // A record header whose length can never fit the buffer: the stream
-        // has lost its framing and would otherwise sit with a full buffer
-        // forever. The records before it were handed out above; the
-        // connection is closed so the owner sees it end and can start over.
-        WriteLog(LogLine() << "invalid record " << d->ident() << ": " << d->buffer.badRecordLength()
-                           << " Bytes can never fit, closing");
-        Close();
+        d->framingBroken = true;
+        endAtFramingBreak(takenBefore);
         return;
     }
     // After the peer's end, drainAfterEnd decides how to go on.
     if (!d->peerEnded) scheduleRead();
+}
+
+void TWSocket::offerBeforeBreak() {
+    const QPointer<TWSocket> self(this);
+    const quint32 generation = d->generation;
+    const quint64 takenBefore = d->taken;
+    if (OnDataAvailable) OnDataAvailable(this, 0);
+    if (!self || generation != d->generation || d->state != TWSocketState::wsConnected) return;
+    endAtFramingBreak(takenBefore);
+}
+
+void TWSocket::endAtFramingBreak(quint64 takenBefore) {
+    // A record header whose length can never fit the buffer: the stream has
+    // lost its framing and would otherwise sit with a full buffer forever.
+    // The whole records before it are the peer's and are handed out first,
+    // however many turns the owner needs (a receive pass that ran out of time
+    // takes nothing until it has read what it holds); then the connection
+    // ends so the owner sees it and can start over.
+    if (d->buffer.ready() > 0 && OnDataAvailable) {
+        // Offered again at the next turn if the owner took something now;
+        // otherwise its next Receive makes room and goes on.
+        if (d->taken != takenBefore) scheduleRead();
+        return;
+    }
+    WriteLog(LogLine() << "invalid record " << d->ident() << ": " << d->buffer.badRecordLength()
+                       << " Bytes can never fit, closing");
+    if (d->peerEnded) {
+        // The transport has already ended: Close would only drop it.
+        connectionEnded();
+        return;
+    }
+    Close();
 }
 
 void TWSocket::scheduleRead() {
@@ -423,7 +459,8 @@ void TWSocket::scheduleRead() {
     // between however fast the peer sends. After the peer's end the turns go
     // on until everything has been handed out.
     if (d->readScheduled || !d->transport || d->state != TWSocketState::wsConnected) return;
-    if (!d->peerEnded && (d->buffer.room() <= 0 || !transportHasData())) return;
+    if (!d->peerEnded && !d->framingBroken && (d->buffer.room() <= 0 || !transportHasData()))
+        return;
     d->readScheduled = true;
     const quint32 generation = d->generation;
     QMetaObject::invokeMethod(
@@ -432,7 +469,9 @@ void TWSocket::scheduleRead() {
             if (generation != d->generation) return;
             d->readScheduled = false;
             CallbackScope scope(this, d->callbackDepth);
-            if (d->peerEnded)
+            if (d->framingBroken)
+                offerBeforeBreak();
+            else if (d->peerEnded)
                 drainAfterEnd();
             else if (transportHasData())
                 onReadable();

@@ -87,6 +87,8 @@ private:
     void onError(QAbstractSocket::SocketError error);
     void reportConnectFailed(const QString& text);
     void onReadable();
+    void offerBeforeBreak();
+    void endAtFramingBreak(quint64 takenBefore);
     void scheduleRead();
     bool transportHasData() const;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QColorDialog>
 #include <QPaintEvent>
 #include <QTest>
@@ -117,6 +118,17 @@ TEST_F(ScreenCanvasTest, StatusTextWiderThanThePictureIsCutOnBothSides) {
     EXPECT_EQ(inkIn(350, 370), 0);
     EXPECT_GT(inkIn(0, 20), 0);
     EXPECT_GT(inkIn(700, 720), 0);
+}
+
+// A screen reader cannot read the picture: it is named and described from
+// the start, and a status text becomes its description.
+TEST_F(ScreenCanvasTest, PictureHasAnAccessibleNameAndDescription) {
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&canvas);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->text(QAccessible::Name), QStringLiteral("Picture of the receiver's screen"));
+    EXPECT_TRUE(picture->text(QAccessible::Description).contains(QStringLiteral("receiver")));
+    canvas.ShowStatusText(QStringLiteral("Disconnected"), kRedRef);
+    EXPECT_EQ(picture->text(QAccessible::Description), QStringLiteral("Disconnected"));
 }
 
 TEST_F(ScreenCanvasTest, ClearScreenFillsWithTheButtonFace) {

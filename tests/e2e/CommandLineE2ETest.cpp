@@ -6,12 +6,21 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <csignal>
 #include <memory>
 
 #include "TestSupport.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/ProfileStore.h"
 #include "sim/Simulator.h"
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace nimbrel::test {
 namespace {
@@ -60,8 +69,10 @@ protected:
 
     // Runs the program to its end (bounded: a hung run fails the test) while
     // this process's event loop serves the simulator.
-    Outcome run(const QStringList& arguments) {
+    // With `merged`, standard error goes into `out` as into one file.
+    Outcome run(const QStringList& arguments, bool merged = false) {
         QProcess process;
+        if (merged) process.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), env_.settingsDir());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), env_.path(QStringLiteral("data")));
@@ -103,6 +114,42 @@ protected:
     std::unique_ptr<sim::Simulator> simulator_;
 };
 
+// A slow link on loopback: what the client sends reaches the receiver at
+// once, what the receiver sends reaches the client `delayMs` later, in order;
+// an end travels the same way.
+class DelayingProxy : public QObject {
+public:
+    DelayingProxy(quint16 receiverPort, int delayMs)
+        : receiverPort_(receiverPort), delayMs_(delayMs) {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = server_.nextPendingConnection()) link(client);
+        });
+    }
+    quint16 port() const { return server_.serverPort(); }
+
+private:
+    void link(QTcpSocket* client) {
+        // Both die with the client's side.
+        auto* receiver = new QTcpSocket(client);
+        connect(client, &QTcpSocket::readyRead, receiver,
+                [client, receiver] { receiver->write(client->readAll()); });
+        connect(receiver, &QTcpSocket::readyRead, client, [this, client, receiver] {
+            const QByteArray bytes = receiver->readAll();
+            QTimer::singleShot(delayMs_, client, [client, bytes] { client->write(bytes); });
+        });
+        connect(receiver, &QTcpSocket::disconnected, client, [this, client] {
+            QTimer::singleShot(delayMs_, client, [client] { client->disconnectFromHost(); });
+        });
+        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        receiver->connectToHost(QHostAddress::LocalHost, receiverPort_);
+    }
+
+    QTcpServer server_;
+    const quint16 receiverPort_;
+    const int delayMs_;
+};
+
 // A port nothing listens on: one the simulator had and gave back.
 quint16 closedPort() {
     sim::SimConfig config;
@@ -136,6 +183,20 @@ TEST_F(CommandLine, AnswersWithoutConnectingAndRefusesWhatItCannotDo) {
          {},
          QStringLiteral("--wait: not a number")},
         {{QStringLiteral("--screenshot"), QStringLiteral("a.gif")}, 2, {}, QStringLiteral("a.gif")},
+        // What an unset shell variable gives: never taken for the option's
+        // absence.
+        {{QStringLiteral("--screenshot"), QString()},
+         2,
+         {},
+         QStringLiteral("--screenshot: the file name is empty")},
+        {{QStringLiteral("--key"), QStringLiteral("ok"), QStringLiteral("--profile"), QString()},
+         2,
+         {},
+         QStringLiteral("--profile: the name is empty")},
+        {{QStringLiteral("--grab"), QString()},
+         2,
+         {},
+         QStringLiteral("--grab: the file name is empty")},
         {{QStringLiteral("--key"), QStringLiteral("menu"), QStringLiteral("Teleport")},
          2,
          {},
@@ -165,8 +226,127 @@ TEST_F(CommandLine, AnswersWithoutConnectingAndRefusesWhatItCannotDo) {
     EXPECT_EQ(simulator_->receiver().loggedInCount(), 0) << "none of them connected";
 }
 
+// The saved picture is the receiver's, never the program's own status text:
+// the quiet period starts at the first block, and a receiver that sends none
+// within --wait ends the run with 3 and no file.
+TEST_F(CommandLine, AScreenshotWaitsForTheReceiversFirstBlock) {
+    const DelayingProxy slow(simulator_->receiver().servicePort(), 800);
+    // Accepts and holds its connections, and says nothing.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    storeProfiles(
+        {{QStringLiteral("Slow"), slow.port()}, {QStringLiteral("Silent"), silent.serverPort()}});
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString err;  // a part of standard error
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--profile"), QStringLiteral("Slow")}, 0, {}},
+        {{QStringLiteral("--profile"), QStringLiteral("Slow"), QStringLiteral("--wait"),
+          QStringLiteral("300")},
+         3,
+         QStringLiteral("nimbrel: no picture from the receiver within 300 ms\n")},
+        {{QStringLiteral("--profile"), QStringLiteral("Silent"), QStringLiteral("--wait"),
+          QStringLiteral("1500")},
+         3,
+         QStringLiteral("nimbrel: no picture from the receiver within 1500 ms\n")},
+        // The keys go out without a picture; the picture after them still
+        // has to come from the receiver.
+        {{QStringLiteral("--profile"), QStringLiteral("Silent"), QStringLiteral("--key"),
+          QStringLiteral("menu"), QStringLiteral("--wait"), QStringLiteral("500")},
+         3,
+         QStringLiteral("nimbrel: no picture from the receiver within 500 ms\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const QString file = env_.path(QStringLiteral("osd.png"));
+        QFile::remove(file);
+        const Outcome result = run(c.arguments + QStringList{QStringLiteral("--screenshot"), file});
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
+        if (c.exitCode == 0)
+            EXPECT_EQ(differencesFromReceiver(file), 0);
+        else
+            EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+// The runs whose standard output is data keep it to the data; the log,
+// here with what the profiles file has to say, goes to standard error.
+TEST_F(CommandLine, DataRunsKeepTheLogOffStandardOutput) {
+    QFile ini(env_.path(QStringLiteral("NimbrelProfiles.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(
+        "[ConnectionProfile_01]\nName=Simulator\nToppyIP=127.0.0.1\nToppyPort=soon\n"
+        "[ConnectionProfile_02]\nName=Kitchen\nToppyIP=127.0.0.1\nToppyPort=2000\n");
+    ini.close();
+    const Outcome list = run({QStringLiteral("--list-profiles")});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.out, QStringLiteral("Simulator\nKitchen\n"));
+    EXPECT_TRUE(list.err.contains(QStringLiteral("ToppyPort=\"soon\" is not a number")))
+        << list.err.toStdString();
+    EXPECT_TRUE(list.err.contains(QStringLiteral("Program files beside the executable")));
+    for (const char* option : {"--version", "--help"}) {
+        SCOPED_TRACE(option);
+        const Outcome result = run({QString::fromLatin1(option)});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, QString());
+        EXPECT_FALSE(result.out.contains(QStringLiteral("Program files")));
+    }
+}
+
+// In one file for both streams, the reason of a failure stands after the log
+// lines written before it.
+TEST_F(CommandLine, AnErrorStandsAfterTheLogWrittenBeforeIt) {
+    storeProfiles({{QStringLiteral("Nowhere"), closedPort()}});
+    const Outcome result = run({QStringLiteral("--key"), QStringLiteral("ok")}, true);
+    EXPECT_EQ(result.exitCode, 3);
+    // The session's end is logged just before the failure is told.
+    const qsizetype ended =
+        result.out.lastIndexOf(QStringLiteral("WSocket_NimbrelSessionClosed\n"));
+    const qsizetype error = result.out.indexOf(QStringLiteral("nimbrel: connection to 'Nowhere'"));
+    ASSERT_GE(ended, 0) << result.out.toStdString();
+    ASSERT_GE(error, 0) << result.out.toStdString();
+    EXPECT_LT(ended, error) << result.out.toStdString();
+}
+
+// A session ended by a termination signal ends as a closed window does: the
+// receiver sees the connection end, the log has every line up to the last,
+// and the status is the one shells expect.
+TEST_F(CommandLine, ATerminationSignalClosesTheSessionAndKeepsTheLog) {
+    storeProfiles({{QStringLiteral("Simulator"), 0}});
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), env_.settingsDir());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), env_.path(QStringLiteral("data")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(env_.path(QStringLiteral("nimbrel")), {QStringLiteral("--connect")});
+        ASSERT_TRUE(waitUntil([&] { return simulator_->receiver().loggedInCount() == 1; }, 30000));
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + signal);
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("WSocket_NimbrelSessionConnected\n")));
+        // The window's close, as from the menu, after the last picture's lines.
+        const qsizetype ending = out.indexOf(QStringLiteral("Ending on signal %1\n").arg(signal));
+        ASSERT_GE(ending, 0) << out.right(1500).toStdString();
+        EXPECT_GE(out.indexOf(QStringLiteral("close tcp1 127.0.0.1:%1\n")
+                                  .arg(simulator_->receiver().servicePort()),
+                              ending),
+                  0)
+            << out.mid(ending).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return simulator_->receiver().clientCount() == 0; }));
+    }
+}
+
 TEST_F(CommandLine, WithoutAnyProfileAScriptEndsWithOne) {
-    const Outcome result = run({QStringLiteral("--screenshot"), env_.path(QStringLiteral("a.png"))});
+    const Outcome result =
+        run({QStringLiteral("--screenshot"), env_.path(QStringLiteral("a.png"))});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("no connection profile")));
     EXPECT_EQ(run({QStringLiteral("--list-profiles")}).out, QString());
@@ -176,18 +356,18 @@ TEST_F(CommandLine, ScreenshotOfTheProfileNamedInAnyCase) {
     storeProfiles({{QStringLiteral("Nowhere"), closedPort()}, {QStringLiteral("Simulator"), 0}});
     const QString file = env_.path(QStringLiteral("osd.png"));
     const Outcome result = run({QStringLiteral("--profile"), QStringLiteral("SIMULATOR"),
-                            QStringLiteral("--screenshot"), file});
+                                QStringLiteral("--screenshot"), file});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(differencesFromReceiver(file), 0);
-    EXPECT_TRUE(result.out.contains(QStringLiteral("Program files beside the executable: %1")
-                                        .arg(env_.programDir())));
+    EXPECT_TRUE(result.out.contains(
+        QStringLiteral("Program files beside the executable: %1").arg(env_.programDir())));
 }
 
 TEST_F(CommandLine, KeysArePressedAndReleasedThenTheScreenshotShowsTheirEffect) {
     storeProfiles({{QStringLiteral("Simulator"), 0}});
     const QString file = env_.path(QStringLiteral("menu.jpg"));
-    const Outcome result = run({QStringLiteral("--key"), QStringLiteral("MENU"), QStringLiteral("down"),
-                            QStringLiteral("--screenshot"), file});
+    const Outcome result = run({QStringLiteral("--key"), QStringLiteral("MENU"),
+                                QStringLiteral("down"), QStringLiteral("--screenshot"), file});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(screen(), sim::ReceiverModel::Screen::Menu);
     EXPECT_EQ(QImage(file).size(), QSize(720, 576));
@@ -216,8 +396,8 @@ TEST_F(CommandLine, AFailedConnectionEndsWithThreeAndSaysWhy) {
 
     startSimulator(QStringLiteral("secret"));
     storeProfiles({{QStringLiteral("Simulator"), 0}});
-    result = run({QStringLiteral("--key"), QStringLiteral("menu"), QStringLiteral("--screenshot"),
-                  file});
+    result = run(
+        {QStringLiteral("--key"), QStringLiteral("menu"), QStringLiteral("--screenshot"), file});
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_TRUE(result.err.contains(QStringLiteral("failed: Authentication failed")))
         << result.err.toStdString();
@@ -226,8 +406,8 @@ TEST_F(CommandLine, AFailedConnectionEndsWithThreeAndSaysWhy) {
 
 TEST_F(CommandLine, APictureThatCannotBeWrittenEndsWithFour) {
     storeProfiles({{QStringLiteral("Simulator"), 0}});
-    const Outcome result = run({QStringLiteral("--screenshot"),
-                            env_.path(QStringLiteral("no/such/folder/osd.png"))});
+    const Outcome result =
+        run({QStringLiteral("--screenshot"), env_.path(QStringLiteral("no/such/folder/osd.png"))});
     EXPECT_EQ(result.exitCode, 4);
     EXPECT_FALSE(result.err.isEmpty());
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QNetworkDatagram>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -18,6 +20,7 @@
 #include "autoconnect/InfraredKey.h"
 #include "handset/HandsetPanel.h"
 #include "handset/RemoteImage.h"
+#include "handset/RemoteImagePainter.h"
 #include "platform/Errors.h"
 #include "profiles/ConnectionProfile.h"
 #include "socket/WSocket.h"
@@ -375,6 +378,205 @@ TEST_F(HandsetPanelTest, TooltipNamesTheButtonUnderThePointer) {
     QHelpEvent help(QEvent::ToolTip, kTmsRed, tms->mapToGlobal(kTmsRed));
     QApplication::sendEvent(tms, &help);
     EXPECT_EQ(QToolTip::text(), "Red");
+}
+
+// The colour of one pixel of a picture as it shows on screen now.
+QRgb shownPixel(RemoteImage* picture, QPoint at) {
+    return picture->grab().toImage().pixel(at);
+}
+
+int lightness(QRgb pixel) {
+    return QColor::fromRgb(pixel).lightness();
+}
+
+void moveTo(QWidget* widget, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+// The red key's centre carries no label, so its pixel is the key's fill.
+TEST_F(HandsetPanelTest, ButtonUnderThePointerLightsAndTheHeldOneShowsPressed) {
+    select(kTms);
+    panel->setConnectionState(true, false);
+    RemoteImage* tms = panel->Image_Remote_TMS;
+    const QRgb normal = shownPixel(tms, kTmsRed);
+
+    moveTo(tms, kTmsRed);
+    EXPECT_EQ(tms->hoverRow(), 27);
+    const QRgb hover = shownPixel(tms, kTmsRed);
+    EXPECT_GT(lightness(hover), lightness(normal) + 10);
+
+    QTest::mousePress(tms, Qt::LeftButton, {}, kTmsRed);
+    EXPECT_EQ(tms->pressedRow(), 27);
+    const QRgb pressed = shownPixel(tms, kTmsRed);
+    EXPECT_LT(lightness(pressed), lightness(normal) - 10);
+    QTest::mouseRelease(tms, Qt::LeftButton, {}, kTmsRed);
+    EXPECT_EQ(tms->pressedRow(), -1);
+    EXPECT_EQ(shownPixel(tms, kTmsRed), hover);
+
+    // The pointer over the gap between two keys lights neither.
+    moveTo(tms, QPoint(72, 175));
+    EXPECT_EQ(tms->hoverRow(), -1);
+    EXPECT_EQ(shownPixel(tms, kTmsRed), normal);
+
+    QEvent leave(QEvent::Leave);
+    moveTo(tms, kTmsRed);
+    QApplication::sendEvent(tms, &leave);
+    EXPECT_EQ(tms->hoverRow(), -1);
+    EXPECT_EQ(shownPixel(tms, kTmsRed), normal);
+}
+
+TEST_F(HandsetPanelTest, WithoutASessionTheKeysLookDimmed) {
+    select(kTms);
+    const int body = lightness(handsetBodyColour().rgb());
+    panel->setConnectionState(true, true);
+    const QRgb live = shownPixel(panel->Image_Remote_TMS, kTmsRed);
+    panel->setConnectionState(false, true);
+    const QRgb dimmed = shownPixel(panel->Image_Remote_TMS, kTmsRed);
+    EXPECT_LT(std::abs(lightness(dimmed) - body), std::abs(lightness(live) - body) / 2);
+    EXPECT_LT(QColor::fromRgb(dimmed).saturation(), QColor::fromRgb(live).saturation());
+    panel->setConnectionState(true, false);
+    EXPECT_EQ(shownPixel(panel->Image_Remote_TMS, kTmsRed), live);
+}
+
+// A click that goes over the session says why nothing happens while there
+// is none, and names the way that still works when there is one.
+TEST_F(HandsetPanelTest, AClickWithoutASessionSaysSo) {
+    struct Case {
+        const char* what;
+        bool sessionUp;
+        bool transmitter;
+        Qt::KeyboardModifiers mods;
+        QPoint at;
+        QStringList notices;
+    };
+    const QString infrared = QStringLiteral("Not connected. Ctrl+click sends the key by infrared.");
+    const QString plain = QStringLiteral("Not connected.");
+    const Case cases[] = {
+        {"no session, transmitter in use", false, true, {}, kTmsFive, {infrared}},
+        {"no session, no transmitter", false, false, {}, kTmsFive, {plain}},
+        {"shift+click", false, false, Qt::ShiftModifier, kTmsFive, {plain}},
+        {"session up", true, true, {}, kTmsFive, {}},
+        {"ctrl+click goes by infrared", false, true, Qt::ControlModifier, kTmsPower, {}},
+        {"the gap between keys", false, true, {}, QPoint(72, 175), {}},
+    };
+    select(kTms);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSignalSpy notices(panel, &HandsetPanel::notice);
+        panel->setConnectionState(c.sessionUp, c.transmitter);
+        click(c.at, c.mods);
+        QStringList texts;
+        for (const QList<QVariant>& args : notices) texts << args.at(0).toString();
+        EXPECT_EQ(texts, c.notices);
+    }
+    // The key still goes to the session, which decides (and drops it).
+    keys.clear();
+    panel->setConnectionState(false, false);
+    click(kTmsFive);
+    EXPECT_EQ(keys, (std::vector<quint32>{0x00010005, 0x02010005}));
+}
+
+// Screen readers see the handset's buttons, by name, and can press them.
+TEST_F(HandsetPanelTest, EveryPicturedButtonIsAnAccessibleButton) {
+    struct Case {
+        RemoteImage* picture;
+        int buttons;
+    };
+    const Case cases[] = {{panel->Image_Remote_TMS, 51}, {panel->Image_Remote_5000, 46}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(c.picture);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->text(QAccessible::Name).isEmpty());
+        ASSERT_EQ(picture->childCount(), c.buttons);
+        QSet<QString> names;
+        for (int i = 0; i < picture->childCount(); ++i) {
+            QAccessibleInterface* button = picture->child(i);
+            ASSERT_NE(button, nullptr);
+            const QString name = button->text(QAccessible::Name);
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(button->role(), QAccessible::Button);
+            EXPECT_FALSE(name.isEmpty());
+            names.insert(name);
+            EXPECT_EQ(picture->indexOfChild(button), i);
+            EXPECT_EQ(button->parent(), picture);
+            ASSERT_NE(button->actionInterface(), nullptr);
+            EXPECT_TRUE(button->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::pressAction()));
+        }
+        EXPECT_EQ(names.size(), c.buttons) << "names are not unique";
+    }
+}
+
+TEST_F(HandsetPanelTest, PressingAnAccessibleButtonSendsItsKeyInTheSelectedLayout) {
+    const auto press = [](RemoteImage* image, const QString& name) {
+        QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(image);
+        ASSERT_NE(picture, nullptr);
+        for (int i = 0; i < picture->childCount(); ++i) {
+            QAccessibleInterface* button = picture->child(i);
+            if (button == nullptr || button->text(QAccessible::Name) != name) continue;
+            QAccessibleActionInterface* actions = button->actionInterface();
+            ASSERT_NE(actions, nullptr);
+            actions->doAction(QAccessibleActionInterface::pressAction());
+            return;
+        }
+        ADD_FAILURE() << "no button " << name.toStdString();
+    };
+    select(kTms);
+    press(panel->Image_Remote_TMS, QStringLiteral("Volume +"));
+    select(kTf7100);
+    press(panel->Image_Remote_TMS, QStringLiteral("Volume +"));
+    select(kTf5000);
+    press(panel->Image_Remote_5000, QStringLiteral("Back"));
+    EXPECT_EQ(keys, (std::vector<quint32>{0x00010047, 0x02010047, 0x0001003F, 0x0201003F,
+                                          0x00010020, 0x02010020}));
+}
+
+// Rendered into a device of ratio 2, the picture is the drawing at ratio 2,
+// not the 1x drawing doubled; the same widget still speaks picture pixels.
+TEST_F(HandsetPanelTest, PictureIsDrawnAtTheDevicesPixelRatio) {
+    select(kTms);
+    panel->setConnectionState(true, false);
+    RemoteImage* tms = panel->Image_Remote_TMS;
+    for (qreal ratio : {1.0, 2.0, 1.5}) {
+        SCOPED_TRACE(ratio);
+        QImage shown(tms->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(ratio);
+        tms->render(&shown);
+        const QImage drawn = paintHandsetPicture(HandsetPicture::Tms, ratio)
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Inside the body, where the surround plays no part.
+        const QRect body(QPoint(20, 100) * ratio, QPoint(180, 700) * ratio);
+        EXPECT_TRUE(shown.copy(body) == drawn.copy(body));
+    }
+    EXPECT_EQ(tms->size(), QSize(201, 800));
+}
+
+// In full screen the handset stands on black: no light frame around its
+// rounded body, and a dark scroll bar beside it.
+TEST_F(HandsetPanelTest, FullScreenShowsTheHandsetOnItsOwnColour) {
+    select(kTms);
+    RemoteImage* tms = panel->Image_Remote_TMS;
+    const QRgb windowed = shownPixel(tms, QPoint(0, 0));
+    EXPECT_EQ(windowed, window.palette().color(QPalette::Window).rgb());
+
+    window.showFullScreen();
+    ASSERT_TRUE(waitUntil([this] { return window.isFullScreen(); }));
+    EXPECT_EQ(shownPixel(tms, QPoint(0, 0)), handsetBodyColour().rgb());
+    EXPECT_LT(panel->ScrollBar1->palette().color(QPalette::Window).lightness(), 60);
+    EXPECT_LT(panel->ScrollBar1->palette().color(QPalette::Button).lightness(), 120);
+    QWidget* column = tms->parentWidget();
+    EXPECT_EQ(column->height(), std::max(800, window.height()));
+    EXPECT_EQ(column->grab().toImage().pixel(220, 10), handsetBodyColour().rgb());
+
+    window.showNormal();
+    ASSERT_TRUE(waitUntil([this] { return !window.isFullScreen(); }));
+    EXPECT_EQ(shownPixel(tms, QPoint(0, 0)), windowed);
+    EXPECT_EQ(column->height(), 800);
+    EXPECT_EQ(panel->ScrollBar1->palette().color(QPalette::Window),
+              window.palette().color(QPalette::Window));
 }
 
 }  // namespace

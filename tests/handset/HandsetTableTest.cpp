@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainterPath>
+#include <QtMath>
 #include <climits>
+#include <cstring>
+#include <vector>
 
 #include "handset/HandsetTable.h"
-#include "handset/RemoteImage.h"
 #include "handset/RemoteImagePainter.h"
 
 namespace nimbrel {
@@ -108,34 +112,229 @@ int distanceFromBody(QRgb pixel) {
            std::abs(qBlue(pixel) - body.blue());
 }
 
-// The shipped JPEGs are drawn from the table by a tool; a table changed
-// without drawing them anew leaves buttons where the picture shows bare body.
-TEST(HandsetPictures, ShippedPicturesShowEveryButtonOfTheTable) {
+// The pixels that lie wholly inside a button's shape.
+std::vector<QPoint> pixelsInside(const QPainterPath& shape) {
+    std::vector<QPoint> inside;
+    const QRect bounds = shape.boundingRect().toAlignedRect();
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+        for (int x = bounds.left(); x <= bounds.right(); ++x) {
+            if (shape.contains(QRectF(x, y, 1, 1))) inside.emplace_back(x, y);
+        }
+    }
+    return inside;
+}
+
+// The picture is drawn from the table; a button the painter skipped, or drew
+// in the body's colour, would be an invisible key. Checked on the drawing at
+// one device pixel per pixel.
+TEST(HandsetPictures, TheDrawingShowsEveryButtonOfTheTable) {
     for (HandsetPicture picture : kPictures) {
         SCOPED_TRACE(testing::Message() << "picture " << int(picture));
-        const QImage image(handsetPictureResource(picture));
+        const QImage image = paintHandsetPicture(picture);
         ASSERT_FALSE(image.isNull());
         const PictureSize size = handsetPictureSize(picture);
         EXPECT_EQ(image.width(), size.width);
         EXPECT_EQ(image.height(), size.height);
 
         for (std::size_t row = 0; row < kHandsetButtons.size(); ++row) {
-            const ButtonRect& r = kHandsetButtons[row].rectOn(picture);
-            if (!r.present) continue;
+            if (!kHandsetButtons[row].rectOn(picture).present) continue;
             SCOPED_TRACE(row);
-            int visible = 0;
-            int painted = 0;
-            for (quint32 y = r.y0; y <= r.y1; ++y) {
-                for (quint32 x = r.x0; x <= r.x1; ++x) {
-                    if (hitTestRow(picture, int(x), int(y)) != int(row)) continue;
-                    ++visible;
-                    if (distanceFromBody(image.pixel(int(x), int(y))) > 40) ++painted;
-                }
+            const std::vector<QPoint> inside =
+                pixelsInside(handsetButtonShape(picture, static_cast<int>(row)));
+            ASSERT_GE(inside.size(), 100u) << "too small a shape to see or to hit";
+            std::size_t painted = 0;
+            for (QPoint p : inside) {
+                if (distanceFromBody(image.pixel(p)) > 40) ++painted;
             }
-            EXPECT_GE(painted, visible * 9 / 10) << painted << " of " << visible;
+            EXPECT_GE(painted, inside.size() * 9 / 10) << painted << " of " << inside.size();
         }
         // And the body itself is there between the buttons (left of the digits).
         EXPECT_LT(distanceFromBody(image.pixel(12, 150)), 20);
+        // Outside the rounded body the picture is see-through: the window
+        // that shows it decides the colour there.
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    }
+}
+
+// What the user sees is what the user hits: every pixel a button's shape
+// touches, even partly, belongs to that button by the hit test, and a click
+// on the shape's centre sends that button's key in every layout.
+TEST(HandsetShapes, EveryShapeLiesInItsOwnButton) {
+    for (int selector = 0; selector < static_cast<int>(kHandsetLayouts.size()); ++selector) {
+        const HandsetLayout& layout = kHandsetLayouts[static_cast<std::size_t>(selector)];
+        for (std::size_t row = 0; row < kHandsetButtons.size(); ++row) {
+            const HandsetButton& button = kHandsetButtons[row];
+            SCOPED_TRACE(testing::Message() << layout.item << " row " << row << " " << button.name);
+            const QPainterPath shape = handsetButtonShape(layout.picture, static_cast<int>(row));
+            if (!button.rectOn(layout.picture).present) {
+                EXPECT_TRUE(shape.isEmpty());
+                continue;
+            }
+            ASSERT_FALSE(shape.isEmpty());
+            const QPointF centre = handsetButtonCentre(layout.picture, static_cast<int>(row));
+            EXPECT_TRUE(shape.contains(centre));
+            EXPECT_EQ(HitTestKey(selector, qFloor(centre.x()), qFloor(centre.y())),
+                      layout.columnB ? button.keyB : button.keyA);
+
+            const QRect bounds = shape.boundingRect().toAlignedRect();
+            int strays = 0;
+            for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+                for (int x = bounds.left(); x <= bounds.right(); ++x) {
+                    if (hitTestRow(layout.picture, x, y) != static_cast<int>(row) &&
+                        shape.intersects(QRectF(x, y, 1, 1))) {
+                        ++strays;
+                    }
+                }
+            }
+            EXPECT_EQ(strays, 0) << "pixels of the shape that another button (or none) gets";
+        }
+    }
+}
+
+// The pad is one symmetric ring around OK: the four segments are the same
+// shape turned, at the same distance from the centre, left and right on one
+// line and up and down on one line, and OK sits in the middle.
+TEST(HandsetShapes, NavigationPadIsASymmetricRingAroundOk) {
+    for (HandsetPicture picture : kPictures) {
+        SCOPED_TRACE(testing::Message() << "picture " << int(picture));
+        int up = -1, down = -1, left = -1, right = -1, ok = -1;
+        for (std::size_t row = 0; row < kHandsetButtons.size(); ++row) {
+            if (!kHandsetButtons[row].rectOn(picture).present) continue;
+            const int r = static_cast<int>(row);
+            switch (kHandsetButtons[row].look) {
+                case ButtonLook::ArrowUp:
+                    up = r;
+                    break;
+                case ButtonLook::ArrowDown:
+                    down = r;
+                    break;
+                case ButtonLook::ArrowLeft:
+                    left = r;
+                    break;
+                case ButtonLook::ArrowRight:
+                    right = r;
+                    break;
+                case ButtonLook::Ok:
+                    ok = r;
+                    break;
+                default:
+                    break;
+            }
+        }
+        ASSERT_TRUE(up >= 0 && down >= 0 && left >= 0 && right >= 0 && ok >= 0);
+        const QRectF u = handsetButtonShape(picture, up).boundingRect();
+        const QRectF d = handsetButtonShape(picture, down).boundingRect();
+        const QRectF l = handsetButtonShape(picture, left).boundingRect();
+        const QRectF r = handsetButtonShape(picture, right).boundingRect();
+        const QPointF centre = handsetButtonShape(picture, ok).boundingRect().center();
+        constexpr double kTolerance = 0.05;
+        // The same shape in all four directions.
+        EXPECT_NEAR(u.width(), d.width(), kTolerance);
+        EXPECT_NEAR(u.height(), d.height(), kTolerance);
+        EXPECT_NEAR(l.width(), u.height(), kTolerance);
+        EXPECT_NEAR(l.height(), u.width(), kTolerance);
+        EXPECT_NEAR(r.width(), l.width(), kTolerance);
+        EXPECT_NEAR(r.height(), l.height(), kTolerance);
+        // On two axes through OK's centre, at one distance.
+        EXPECT_NEAR(l.center().y(), centre.y(), kTolerance);
+        EXPECT_NEAR(r.center().y(), centre.y(), kTolerance);
+        EXPECT_NEAR(u.center().x(), centre.x(), kTolerance);
+        EXPECT_NEAR(d.center().x(), centre.x(), kTolerance);
+        EXPECT_NEAR(centre.y() - u.center().y(), d.center().y() - centre.y(), kTolerance);
+        EXPECT_NEAR(centre.x() - l.center().x(), r.center().x() - centre.x(), kTolerance);
+        EXPECT_NEAR(centre.x() - l.center().x(), centre.y() - u.center().y(), kTolerance);
+    }
+}
+
+// Labels come in a few sizes, one per group (digits and signs as short,
+// OK, words); a word shrinks only when it
+// does not fit its key, and never below a readable size: a word that does not
+// fit even then is written in its short form.
+TEST(HandsetShapes, LabelsKeepTheirGroupsSizeUnlessTheyCannotFit) {
+    struct Group {
+        ButtonLook look;
+        int size;
+        int smallest;
+    };
+    const Group groups[] = {
+        {ButtonLook::Digit, 15, 11}, {ButtonLook::Ok, 13, 10}, {ButtonLook::Text, 10, 8}};
+    for (HandsetPicture picture : kPictures) {
+        for (const Group& group : groups) {
+            for (std::size_t row = 0; row < kHandsetButtons.size(); ++row) {
+                const HandsetButton& button = kHandsetButtons[row];
+                // Signs as short as digits ("V+") are set like digits.
+                const ButtonLook look =
+                    button.look == ButtonLook::Text && std::strlen(button.label) <= 2
+                        ? ButtonLook::Digit
+                        : button.look;
+                if (look != group.look || !button.rectOn(picture).present) continue;
+                SCOPED_TRACE(testing::Message()
+                             << "picture " << int(picture) << " " << button.label);
+                const QFont font = handsetLabelFont(picture, static_cast<int>(row));
+                const QString label = handsetLabelText(picture, static_cast<int>(row));
+                if (label != QString::fromUtf8(button.label)) {
+                    // A short form only where the whole word cannot fit.
+                    QFont smallest = font;
+                    smallest.setPixelSize(group.smallest);
+                    EXPECT_GT(
+                        QFontMetricsF(smallest).horizontalAdvance(QString::fromUtf8(button.label)),
+                        handsetButtonShape(picture, static_cast<int>(row)).boundingRect().width() -
+                            2);
+                    EXPECT_FALSE(label.isEmpty());
+                }
+                const double room =
+                    handsetButtonShape(picture, static_cast<int>(row)).boundingRect().width();
+                EXPECT_LE(font.pixelSize(), group.size);
+                EXPECT_GE(font.pixelSize(), group.smallest);
+                if (font.pixelSize() < group.size) {
+                    // Shrunk: the group's size would not have fitted.
+                    QFont full = font;
+                    full.setPixelSize(group.size);
+                    EXPECT_GT(QFontMetricsF(full).horizontalAdvance(label), room - 4);
+                }
+                EXPECT_LE(QFontMetricsF(font).horizontalAdvance(label), room + 2);
+            }
+        }
+    }
+}
+
+// Device-pixel steps between the two halves of each pixel of a picture drawn
+// at ratio 2, across the rows of `box` (picture pixels). A 1x picture doubled
+// has none: both halves of a pixel are the same colour.
+int oddSteps(const QImage& image, const QRectF& box) {
+    const QRect device(qFloor(box.left() * 2), qFloor(box.top() * 2), qCeil(box.width() * 2),
+                       qCeil(box.height() * 2));
+    int steps = 0;
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        for (int x = device.left() & ~1; x + 1 <= device.right(); x += 2) {
+            const QRgb a = image.pixel(x, y);
+            const QRgb b = image.pixel(x + 1, y);
+            const int difference = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                   std::abs(qBlue(a) - qBlue(b));
+            if (difference > 48) ++steps;
+        }
+    }
+    return steps;
+}
+
+// At a screen of ratio 2 the labels' edges fall on device pixels, not on
+// pairs of them: the handset is drawn there, not pixel-doubled.
+TEST(HandsetPictures, AtRatioTwoLabelsAreDrawnInDevicePixels) {
+    const HandsetPicture picture = HandsetPicture::Tms;
+    const QImage drawn = paintHandsetPicture(picture, 2.0);
+    ASSERT_EQ(drawn.size(), QSize(402, 1600));
+    EXPECT_DOUBLE_EQ(drawn.devicePixelRatio(), 2.0);
+    const QImage doubled = paintHandsetPicture(picture, 1.0).scaled(402, 1600);
+    for (const char* label : {"5", "Archive", "Exit"}) {
+        SCOPED_TRACE(label);
+        int row = -1;
+        for (std::size_t r = 0; r < kHandsetButtons.size(); ++r) {
+            if (qstrcmp(kHandsetButtons[r].label, label) == 0) row = static_cast<int>(r);
+        }
+        ASSERT_GE(row, 0);
+        const QRectF box = handsetButtonShape(picture, row).boundingRect();
+        EXPECT_EQ(oddSteps(doubled, box), 0);
+        EXPECT_GE(oddSteps(drawn, box), 10);
     }
 }
 

@@ -6,14 +6,17 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "MainWindowTestFixture.h"
 #include "handset/HandsetPanel.h"
+#include "handset/RemoteImage.h"
 #include "mainwindow/DirectModePanel.h"
 #include "mainwindow/TrafficPanel.h"
+#include "mainwindow/ViewController.h"
 #include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
 
@@ -91,6 +94,43 @@ TEST_F(SessionWindowTest, ConnectShowsTheProfileThenDisconnectWaitsForTheCloseRe
     EXPECT_EQ(statuses.back(), kDisconnected);
     EXPECT_EQ(form1->Panel_NetworkXmt->text(), QStringLiteral("Xmt=0 bytes"));
     EXPECT_EQ(form1->Panel_NetworkRcv->text(), QStringLiteral("Rcv=0 bytes"));
+}
+
+// The handset shows whether its keys can reach the receiver: dimmed with a
+// notice on a click while no session is up, live once one is, dimmed again
+// after it ends. The notice names Ctrl+click only for a profile that uses
+// the transmitter.
+TEST_F(SessionWindowTest, HandsetFollowsTheSessionAndExplainsAClickWithoutOne) {
+    start(receiver.port());
+    form1->show();
+    HandsetPanel& handset = form1->handset();
+    handset.ComboBox_RemoteSelector->setCurrentIndex(0);
+    handset.ComboBox_RemoteSelectorChange();
+    RemoteImage* tms = handset.Image_Remote_TMS;
+    const QPoint five(100, 175);
+    QLabel* notice = form1->view().Notice;
+
+    EXPECT_TRUE(tms->dimmed());
+    QTest::mouseClick(tms, Qt::LeftButton, {}, five);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("Not connected."));
+
+    currentConnectionProfile().CorvixInUse = true;
+    form1->ComboBox_ProfileChange();
+    QTest::mouseClick(tms, Qt::LeftButton, {}, five);
+    EXPECT_EQ(notice->text(),
+              QStringLiteral("Not connected. Ctrl+click sends the key by infrared."));
+    currentConnectionProfile().CorvixInUse = false;
+
+    connectTo(receiver);
+    EXPECT_FALSE(tms->dimmed());
+    notice->hide();
+    QTest::mouseClick(tms, Qt::LeftButton, {}, five);
+    EXPECT_FALSE(notice->isVisible());
+
+    form1->Button_ConnectClick();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    EXPECT_TRUE(tms->dimmed());
 }
 
 TEST_F(SessionWindowTest, CancelledAutoConnectorLeavesTheWindowIdle) {

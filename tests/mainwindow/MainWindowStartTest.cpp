@@ -17,6 +17,7 @@
 #include "mainwindow/DirectModePanel.h"
 #include "mainwindow/TrafficPanel.h"
 #include "osd/OsdDecoder.h"
+#include "profiles/ProfilesIniStore.h"
 
 namespace nimbrel::test {
 namespace {
@@ -145,6 +146,39 @@ TEST_F(StartTest, StoredCurrentProfileIsSelectedOrTheFirstWhenOutOfRange) {
         EXPECT_EQ(form1->ComboBox_Profile->count(), 3);
         form1.reset();
     }
+}
+
+// Another copy of the program adds a profile to the profiles file while this
+// one runs and has a new profile of its own selected: the next save keeps
+// both, and the drop-down list and the stored current profile follow the
+// file, so the entry picked is the receiver its name says.
+TEST_F(StartTest, TheProfileListFollowsTheFileAfterASave) {
+    QFile(env.path(QStringLiteral("NimbrelProfiles.ini"))).open(QIODevice::WriteOnly);
+    storeProfiles(1);
+    create();
+    form1->FormShow();
+    tConnectionProfile mine = NewConnectionProfile();
+    mine.Name = QStringLiteral("mine");
+    ConnectionProfiles[1] = mine;
+    ProfileCount = 2;
+    form1->UpdateConnectionProfileListbox();
+    form1->ComboBox_Profile->setCurrentIndex(1);
+    form1->ComboBox_ProfileChange();
+
+    ProfilesIniStore other(ProfilesIniPath());
+    std::vector<tConnectionProfile> theirs = other.loadList(MaxProfiles);
+    theirs.push_back(NewConnectionProfile());
+    theirs.back().Name = QStringLiteral("theirs");
+    other.saveList(theirs, 1);
+
+    form1->SaveSettings();
+    QStringList shown;
+    for (int i = 0; i < form1->ComboBox_Profile->count(); ++i)
+        shown.push_back(form1->ComboBox_Profile->itemText(i));
+    EXPECT_EQ(shown, QStringList({"P1", "theirs", "mine"}));
+    EXPECT_EQ(form1->ComboBox_Profile->currentText(), QStringLiteral("mine"));
+    EXPECT_EQ(CurrentProfile, 2);
+    EXPECT_EQ(storedInteger(QStringLiteral("CurrentConnectionProfile")), 3);
 }
 
 TEST_F(StartTest, StoredValuesAreApplied) {

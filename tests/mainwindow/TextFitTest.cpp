@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -17,6 +18,7 @@
 
 #include "MainWindowTestFixture.h"
 #include "mainwindow/TrafficPanel.h"
+#include "translations/Translations.h"
 
 namespace nimbrel::test {
 namespace {
@@ -114,7 +116,18 @@ QStringList textProblems(QWidget* window) {
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString(); \
     } while (false)
 
-class TextFitTest : public MainWindowTest {};
+// CTest runs this program in English and, with NIMBREL_TEST_LANGUAGE=de, in
+// German, whose texts are often a third longer.
+class TextFitTest : public MainWindowTest {
+protected:
+    static void SetUpTestSuite() {
+        const QString language = qEnvironmentVariable("NIMBREL_TEST_LANGUAGE");
+        if (language.isEmpty()) return;
+        ASSERT_EQ(installTranslations(*qApp, {language},
+                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)),
+                  language);
+    }
+};
 
 TEST_F(TextFitTest, MainWindowFitsItsTextsInBothConnectCaptionsAndWidestCounts) {
     storeProfiles(2);
@@ -124,7 +137,7 @@ TEST_F(TextFitTest, MainWindowFitsItsTextsInBothConnectCaptionsAndWidestCounts) 
     EXPECT_NO_PROBLEMS(form1.get());
 
     // The captions the window shows later, at their widest.
-    form1->Button_Connect->setText(QStringLiteral("Disconnect"));
+    form1->Button_Connect->setText(QCoreApplication::translate("nimbrel::TForm1", "Disconnect"));
     form1->Panel_NetworkXmt->showCount(QStringLiteral("Xmt=1023.99 MB"), QColor());
     form1->Panel_NetworkRcv->showCount(QStringLiteral("Rcv=1023.99 MB"), QColor());
     EXPECT_NO_PROBLEMS(form1.get());
@@ -177,9 +190,14 @@ TEST_F(TextFitTest, AutoConnectorShowsItsLongestRowWhole) {
     // profile holds, with the cross in front.
     QTreeWidget* list = form.ListView1;
     ASSERT_EQ(list->topLevelItemCount(), 3);
-    const QString longest[] = {QStringLiteral("  Waiting for Corvix"),
-                               QStringLiteral("  Waiting for Toppy (2147483647\")"),
-                               QStringLiteral("  Waiting for Nimbrel (2147483647\")")};
+    const auto rowText = [](const char* text) {
+        const QString shown = QCoreApplication::translate("nimbrel::AutoConnector", text);
+        return shown.contains(QLatin1String("%1")) ? shown.arg(QStringLiteral("2147483647"))
+                                                   : shown;
+    };
+    const QString longest[] = {rowText("  Waiting for Corvix"),
+                               rowText("  Waiting for Toppy (%1\")"),
+                               rowText("  Waiting for Nimbrel (%1\")")};
     for (int row = 0; row < 3; ++row) {
         QTreeWidgetItem* item = list->topLevelItem(row);
         item->setText(0, longest[row]);

@@ -183,6 +183,22 @@ TEST_F(ViewTest, DoubleClickOnThePictureEntersAndLeavesFullScreen) {
     EXPECT_FALSE(view().view().fullScreen);
 }
 
+// A script's run loads the settings of a window it never shows: a
+// remembered full screen waits for the window's showing.
+TEST_F(ViewTest, ARememberedFullScreenNeverShowsAWindowBeforeItsShowing) {
+    storeProfiles(1, 1413);
+    storeInteger(QStringLiteral("ViewFullScreen"), 1);
+    create();
+    form1->FormShow();
+    ASSERT_EQ(form1->exitRequest(), std::nullopt);
+    EXPECT_TRUE(view().view().fullScreen);
+    for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+    EXPECT_FALSE(form1->isVisible());
+    form1->show();
+    ASSERT_TRUE(waitUntil([&] { return form1->isFullScreen(); }));
+    EXPECT_FALSE(form1->menuBar()->isVisible());
+}
+
 TEST_F(ViewTest, TheViewIsRememberedAndBadValuesGiveTheDefaults) {
     start();
     view().Menu_View_Zoom150->trigger();

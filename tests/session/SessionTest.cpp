@@ -494,6 +494,39 @@ TEST_F(SessionTest, PassOutOfTimeGoesOnAtALaterTurnInOrder) {
     }
 }
 
+// A pass runs out of time; while it goes on, more good records arrive and
+// then a header whose length can never fit. The socket ends the connection
+// only after the session has taken and read every whole record before it.
+TEST_F(SessionTest, RecordsBeforeAFramingBreakAreReadWhileAPassGoesOn) {
+    open();
+    const auto blocks = [](int from, int count) {
+        QByteArray out;
+        for (int block = from; block < from + count; ++block)
+            out += test::osdRecord(block, {test::wholeBlock(static_cast<quint32>(block))});
+        return out;
+    };
+    // Sent from inside the first pass, so they arrive while the later passes
+    // still read the first 1000 and take nothing new.
+    const QByteArray late = blocks(1000, 100) + QByteArray(12, '\xFF');
+    bool lateSent = false;
+    sink.onStore = [&] {
+        Clock::advance(1);
+        if (lateSent) return;
+        lateSent = true;
+        peerSends(late);
+    };
+    int storedAtClose = -1;
+    QObject::connect(&session, &Session::sessionClosed,
+                     [&] { storedAtClose = static_cast<int>(sink.stored.size()); });
+    peerSends(blocks(0, 1000));
+    ASSERT_TRUE(waitUntil([&] { return storedAtClose >= 0; }));
+    EXPECT_EQ(storedAtClose, 1100);
+    for (int block = 0; block < static_cast<int>(sink.stored.size()); ++block)
+        ASSERT_EQ(sink.stored[static_cast<size_t>(block)].block, block);
+    EXPECT_GE(sink.begun, 2);  // the first pass ran out of time
+    EXPECT_EQ(statuses, std::vector{red("Disconnected")});
+}
+
 TEST_F(SessionTest, GarbageStreamEndsTheSession) {
     open();
     const QByteArray good = wireRecord(20, {0xFF112233});

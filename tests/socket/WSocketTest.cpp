@@ -520,6 +520,64 @@ TEST_F(TcpFixture, UnfittableRecordLengthClosesTheConnection) {
     }
 }
 
+// The records before a header that can never fit belong to the peer: they
+// are offered until the owner has taken them all, however slowly it takes,
+// and only then does the connection end, once.
+TEST_F(TcpFixture, RecordsBeforeAnUnfittableLengthAreAllHandedOutFirst) {
+    enum class Owner { OneRecordPerOffer, NothingUntilALaterTurn };
+    struct Case {
+        const char* name;
+        Owner owner;
+        bool peerCloses;
+    };
+    const std::vector<Case> cases = {
+        {"one record per offer", Owner::OneRecordPerOffer, false},
+        {"nothing at the offer, all at a later turn", Owner::NothingUntilALaterTurn, false},
+        {"one record per offer, the peer closes behind", Owner::OneRecordPerOffer, true},
+    };
+    QByteArray good;
+    for (quint32 i = 0; i < 5; ++i) good += wireRecord(40 + static_cast<qint32>(i), {i, i});
+    const qint32 recordSize = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        socket = std::make_unique<TWSocket>();
+        QByteArray taken;
+        int closed = 0;
+        int takenAtClose = -1;
+        const auto takeAll = [&] {
+            QByteArray chunk(socket->RcvdCount(), '\0');
+            taken += chunk.left(socket->Receive(chunk.data(), static_cast<qint32>(chunk.size())));
+        };
+        bool laterTurnAsked = false;
+        socket->OnDataAvailable = [&](TWSocket* s, quint16) {
+            if (c.owner == Owner::OneRecordPerOffer) {
+                QByteArray chunk(recordSize, '\0');
+                taken += chunk.left(s->Receive(chunk.data(), recordSize));
+            } else if (!laterTurnAsked && s->RcvdCount() > 0) {
+                laterTurnAsked = true;
+                QMetaObject::invokeMethod(socket.get(), takeAll, Qt::QueuedConnection);
+            }
+        };
+        socket->OnSessionClosed = [&](TWSocket*, quint16) {
+            ++closed;
+            takenAtClose = static_cast<int>(taken.size());
+        };
+        connectSocket();
+        log.clear();
+        peer->write(good + QByteArray(12, '\xFF') + wireRecord(45, {7}));
+        peer->flush();
+        if (c.peerCloses) peer->disconnectFromHost();
+        ASSERT_TRUE(waitUntil([&] { return closed > 0; }));
+        EXPECT_EQ(takenAtClose, good.size());
+        EXPECT_EQ(taken, good);
+        EXPECT_EQ(log.lines().filter(QStringLiteral("Bytes can never fit, closing")).size(), 1);
+        EXPECT_EQ(socket->State(), TWSocketState::wsClosed);
+        // Nothing reports twice once the end has been told.
+        for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+        EXPECT_EQ(closed, 1);
+    }
+}
+
 TEST_F(TcpFixture, LargestFittingRecordIsAwaited) {
     // 8 + 4 x 65534 bytes is exactly the buffer: it can complete, so it waits.
     rec.attach(*socket);

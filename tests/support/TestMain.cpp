@@ -11,7 +11,15 @@
 #include "platform/AppPaths.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless unless a test run on a real display server asks for its
+    // platform (scripts/wayland-test.sh).
+    qputenv("QT_QPA_PLATFORM", qgetenv("NIMBREL_TEST_PLATFORM").isEmpty()
+                                   ? QByteArray("offscreen")
+                                   : qgetenv("NIMBREL_TEST_PLATFORM"));
+    // English, whatever the machine's locale: the tests compare the source
+    // texts, and the programs they start follow LANGUAGE. The German runs
+    // install their translation themselves.
+    qputenv("LANGUAGE", "en");
     QTemporaryDir root;
     if (!root.isValid()) return 2;
     const QString home = root.filePath(QStringLiteral("home"));
