@@ -22,6 +22,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== On Wayland (weston, headless) and through AT-SPI (Xvfb, D-Bus)"
 bash scripts/wayland-test.sh build
 bash scripts/atspi-test.sh build
+bash scripts/reconnect-x11-test.sh build
 
 echo "== Install and package"
 bash scripts/check-install.sh build

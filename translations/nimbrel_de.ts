@@ -108,8 +108,8 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Die Datei „%1“ kann nicht geschrieben werden: eine andere Instanz des Programms speichert sie gerade</translation>
     </message>
     <message>
-        <location line="+314" />
-        <source>Cannot delete the file "%1"</source>
+        <location line="+314"/>
+        <source>Cannot delete the file &quot;%1&quot;</source>
         <translation>Die Datei „%1“ kann nicht gelöscht werden</translation>
     </message>
     <message>
@@ -207,12 +207,17 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>  Warte auf Nimbrel</translation>
     </message>
     <message>
-        <location line="+92" />
+        <location line="+93"/>
         <source>No response from Corvix</source>
         <translation>Keine Antwort vom Corvix</translation>
     </message>
     <message>
-        <location line="+31" />
+        <location line="+30"/>
+        <source>Toppy is off and is not switched on</source>
+        <translation>Toppy ist aus und wird nicht eingeschaltet</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Failed to start Toppy</source>
         <translation>Toppy ließ sich nicht einschalten</translation>
     </message>
@@ -225,6 +230,35 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <location line="+3" />
         <source>Toppy is not reachable (powered off or Nimbrel is not responding)</source>
         <translation>Toppy ist nicht erreichbar (ausgeschaltet, oder Nimbrel antwortet nicht)</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::ConnectionController</name>
+    <message>
+        <location filename="../src/connection/ConnectionController.cpp" line="+198"/>
+        <location line="+134"/>
+        <source>Reconnecting when the profiles window closes</source>
+        <translation>Neue Verbindung nach dem Schließen der Profile</translation>
+    </message>
+    <message>
+        <location line="-82"/>
+        <source>Reconnecting: waiting for Toppy...</source>
+        <translation>Neue Verbindung: warte auf Toppy...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reconnecting: waiting for Nimbrel...</source>
+        <translation>Neue Verbindung: warte auf Nimbrel...</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Reconnecting: connecting to &apos;%1&apos;...</source>
+        <translation>Neue Verbindung zu &apos;%1&apos; wird aufgebaut...</translation>
+    </message>
+    <message>
+        <location line="+95"/>
+        <source>Toppy is off: checking again in %1 s</source>
+        <translation>Toppy ist aus: neue Prüfung in %1 s</translation>
     </message>
 </context>
 <context>
@@ -512,7 +546,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::HandsetPanel</name>
     <message>
-        <location filename="../src/handset/HandsetPanel.cpp" line="+209" />
+        <location filename="../src/handset/HandsetPanel.cpp" line="+201"/>
         <source>Not connected. Ctrl+click sends the key by infrared.</source>
         <translation>Nicht verbunden. Strg+Klick sendet die Taste per Infrarot.</translation>
     </message>
@@ -551,12 +585,13 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::Session</name>
     <message>
-        <location filename="../src/session/Session.cpp" line="+15" />
+        <location filename="../src/connection/ConnectionController.cpp" line="-331"/>
+        <location filename="../src/session/Session.cpp" line="+15"/>
         <source>Disconnected</source>
         <translation>Getrennt</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location filename="../src/session/Session.cpp" line="+2"/>
         <source>Authentication failed</source>
         <translation>Anmeldung fehlgeschlagen</translation>
     </message>
@@ -564,30 +599,29 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::TForm1</name>
     <message>
-        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+153" />
+        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+156"/>
         <source>&amp;Profile</source>
         <translation>&amp;Profil</translation>
     </message>
     <message>
-        <location line="+11" />
-        <location line="+169" />
+        <location line="+11"/>
+        <location line="+183"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-163" />
+        <location line="-177"/>
         <source>Hide OSD on Toppy</source>
         <translation>OSD auf dem Toppy ausblenden</translation>
     </message>
     <message>
-        <location line="+42" />
-        <location line="+115" />
-        <location line="+187" />
+        <location line="+40"/>
+        <location line="+135"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-282" />
+        <location line="-114"/>
         <source>Connects to the receiver of the chosen profile, or ends the connection</source>
         <translation>Verbindet mit dem Receiver des gewählten Profils oder beendet die Verbindung</translation>
     </message>
@@ -647,7 +681,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>In den &amp;Infobereich minimieren</translation>
     </message>
     <message>
-        <location line="+4" />
+        <location line="+3"/>
         <source>Re&amp;connect Automatically</source>
         <translation>&amp;Automatisch neu verbinden</translation>
     </message>
@@ -694,24 +728,28 @@ kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</
         <translation>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,</translation>
     </message>
     <message>
-        <location line="+51" />
-        <location line="+239" />
+        <location line="+41"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>Disconnected</source>
         <translation>Getrennt</translation>
     </message>
     <message>
-        <location line="-207" />
-        <source>At least one connection profile is necessary.<byte value="xd" />
+        <location line="+32"/>
+        <source>At least one connection profile is necessary.<byte value="xd"/>
 Please restart Nimbrel and define a profile.</source>
         <translation>Mindestens ein Verbindungsprofil ist nötig.</translation>
     </message>
     <message>
-        <location line="+129" />
-        <source>Trying to connect to '%1'</source>
-        <translation>Verbindung zu '%1' wird aufgebaut</translation>
+        <location filename="../src/connection/ConnectionController.cpp" line="+56"/>
+        <source>Trying to connect to &apos;%1&apos;</source>
+        <translation>Verbindung zu &apos;%1&apos; wird aufgebaut</translation>
     </message>
     <message>
-        <location line="+62" />
+        <location line="+276"/>
         <source>Reconnecting in %1 s</source>
         <translation>Neue Verbindung in %1 s</translation>
     </message>

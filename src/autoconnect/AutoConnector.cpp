@@ -57,6 +57,7 @@ void AutoConnector::FormShow(const tConnectionProfile& profile) {
     BootDeadline = 0;
     probeFailed_ = false;
     probeRejectionLogged_ = false;
+    receiverOff_ = false;
     running_ = true;
     open_ = true;
 }
@@ -139,6 +140,12 @@ void AutoConnector::stepStatusResponseReceived() {
         return;
     }
     WriteLog(QStringLiteral("Toppy is OFF"));
+    if (!powerOnAllowed_) {
+        receiverOff_ = true;
+        fail(kToppyRow, QStringLiteral("Toppy is off and is not switched on"),
+             tr("Toppy is off and is not switched on"));
+        return;
+    }
     if (BootDeadline != 0) showCountdown(kToppyRow, tr(kToppyCountdown), BootDeadline);
     if (BootDeadline == 0 || tickIsPast(Clock::ticks(), BootDeadline)) {
         ++PowerOnAttempts;

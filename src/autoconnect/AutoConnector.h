@@ -71,6 +71,12 @@ public:
     // The current service probe ended without a connection.
     bool probeFailed() const { return probeFailed_; }
 
+    // Off for a run nobody asked for: a receiver that is off then ends the
+    // run as a failure (receiverOff() true) instead of being switched on.
+    void setPowerOnAllowed(bool allowed) { powerOnAllowed_ = allowed; }
+    // The run failed because the receiver is off and may not be switched on.
+    bool receiverOff() const { return receiverOff_; }
+
     // Serves as the transmitter's UDP socket and as the TCP probe.
     const std::unique_ptr<TWSocket> WSocket_XMT;
 
@@ -129,6 +135,8 @@ private:
     // closed, so the next attempt (or the ServiceDeadline failure) follows.
     bool probeFailed_ = false;
     bool probeRejectionLogged_ = false;
+    bool powerOnAllowed_ = true;
+    bool receiverOff_ = false;
 };
 
 }  // namespace nimbrel

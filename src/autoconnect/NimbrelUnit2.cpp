@@ -146,10 +146,6 @@ void TForm2::Timer1Timer() {
 }
 
 void TForm2::showFailure(const QString& text) {
-    if (quietFailure_) {
-        WriteLog(QStringLiteral("AutoConnector: %1").arg(text));
-        return;
-    }
     Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text, QMessageBox::Ok);
 }
 

@@ -24,6 +24,7 @@ public:
 
     AutoConnector& connector() { return core_; }
 
+    // The documented names of this window's controls: keep them.
     QTreeWidget* const ListView1;
     QTimer* const Timer1;  // 200 ms, runs only while a run is on
     // Index 0: green check mark, index 1: red cross (RowImage's values).
@@ -31,11 +32,6 @@ public:
 
     // The close box and Escape both end here: the user closed the window.
     void reject() override;
-
-    // A run nobody started by hand (the main window reconnecting by itself)
-    // writes its failure to the log instead of a message box that would halt
-    // the retries until someone clicks it.
-    void setQuietFailure(bool quiet) { quietFailure_ = quiet; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,7 +47,6 @@ private:
     void showFailure(const QString& text);
 
     AutoConnector core_;
-    bool quietFailure_ = false;
 };
 
 }  // namespace nimbrel

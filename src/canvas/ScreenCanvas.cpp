@@ -119,6 +119,7 @@ void ScreenCanvas::ClearScreen() {
 
 void ScreenCanvas::ShowStatusText(const QString& text, quint32 colour) {
     statusText_ = text;
+    dimmedText_.clear();
     // What the picture says, for a screen reader.
     setAccessibleDescription(text);
     ClearScreen();
@@ -156,6 +157,7 @@ void ScreenCanvas::paintEvent(QPaintEvent* event) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, factor == 0);
         painter.drawImage(picture, decoder_.Image1());
     }
+    if (!dimmedText_.isEmpty()) paintDimmed(painter, picture);
     // Bars where the canvas is larger than the picture.
     const QRegion bars = region - QRegion(picture);
     for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
@@ -184,6 +186,21 @@ void ScreenCanvas::paintMultiplied(QPainter& painter, const QRegion& region, con
             QSizeF(source.size()) * logicalPerPixel);
         painter.drawImage(target, image, source);
     }
+}
+
+void ScreenCanvas::setDimmedText(const QString& text) {
+    if (text == dimmedText_) return;
+    dimmedText_ = text;
+    update();
+}
+
+// Drawn at the device's resolution over whatever part is repainted; the
+// painter clips both to that part, so a partial repaint matches the rest.
+void ScreenCanvas::paintDimmed(QPainter& painter, const QRect& picture) {
+    painter.fillRect(picture, QColor(0, 0, 0, 150));
+    painter.setFont(statusFont());
+    painter.setPen(Qt::white);
+    painter.drawText(picture, Qt::AlignCenter | Qt::TextWordWrap, dimmedText_);
 }
 
 void ScreenCanvas::mouseDoubleClickEvent(QMouseEvent* event) {

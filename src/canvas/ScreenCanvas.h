@@ -65,6 +65,13 @@ public:
     // Fills the whole picture with the palette's button-face colour.
     void ClearScreen();
 
+    // Shows the picture dimmed with `text` over it, centred, while the picture
+    // itself (the decoder's image, what a screenshot saves) stays as it is;
+    // an empty text, or a status text, ends it. For the time without a
+    // session when the last picture is still worth seeing.
+    void setDimmedText(const QString& text);
+    const QString& dimmedText() const { return dimmedText_; }
+
 signals:
     void doubleClicked();
 
@@ -75,10 +82,12 @@ protected:
 private:
     void paintMultiplied(QPainter& painter, const QRegion& region, const QRect& picture, int factor,
                          qreal ratio);
+    void paintDimmed(QPainter& painter, const QRect& picture);
 
     OsdDecoder& decoder_;
     PictureScale scale_;
     QString statusText_;
+    QString dimmedText_;
 };
 
 }  // namespace nimbrel

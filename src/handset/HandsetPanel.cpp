@@ -6,15 +6,11 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "autoconnect/CorvixProtocol.h"
 #include "handset/HandsetTable.h"
 #include "handset/RemoteImage.h"
 #include "handset/RemoteImagePainter.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
-#include "platform/WriteLog.h"
-#include "profiles/ConnectionProfile.h"
-#include "socket/WSocket.h"
 
 namespace nimbrel {
 
@@ -28,10 +24,6 @@ constexpr QPoint kPicturesAt(755, 0);
 constexpr int kPictureHeight = 800;
 constexpr int kScrollRange = 224;  // 800-pixel pictures in the window's height
 constexpr int kScrollPageStep = 10;
-
-// The main window's key commands always carry sequence byte 1; only the
-// auto-connector counts.
-constexpr quint8 kInfraredSequence = 1;
 
 // The scroll bar beside the handset in full screen: dark like the handset.
 QPalette darkScrollBarPalette() {
@@ -228,29 +220,7 @@ quint16 HandsetPanel::HitTestIrCode(int x, int y) const {
 }
 
 void HandsetPanel::SendInfrared(quint16 code) {
-    const tConnectionProfile profile = currentConnectionProfile();
-    if (!profile.CorvixInUse) return;
-    // After the window closed its sockets nothing may touch them.
-    TWSocket* socket = corvixSocket ? corvixSocket() : nullptr;
-    if (socket == nullptr) return;
-
-    const QByteArray packet = buildKeyCommand(kInfraredSequence, profile.CorvixRemoteMode, code);
-    const bool openedHere = socket->State() != TWSocketState::wsConnected;
-    if (openedHere) {
-        socket->setAddr(profile.CorvixIP);
-        socket->setPort(QString::number(profile.CorvixPort));
-        socket->setProto(QStringLiteral("udp"));
-        if (!socket->Connect()) {
-            // A profile with an address the transport cannot use: say so,
-            // rather than send into a socket that never opened.
-            WriteLog(QStringLiteral("SendInfrared: cannot open the transmitter at %1:%2")
-                         .arg(profile.CorvixIP)
-                         .arg(profile.CorvixPort));
-            return;
-        }
-    }
-    socket->Send(packet.constData(), static_cast<qint32>(packet.size()));
-    if (openedHere) socket->Close();
+    if (sendInfrared) sendInfrared(code);
 }
 
 }  // namespace nimbrel

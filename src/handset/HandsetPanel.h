@@ -12,7 +12,6 @@ class QWidget;
 namespace nimbrel {
 
 class RemoteImage;
-class TWSocket;
 
 // The handset beside the screen image: the layout selector, the scroll bar
 // and the two pictures, created as children of the main window's client
@@ -20,11 +19,12 @@ class TWSocket;
 // (press and release) over the session, or with Ctrl its infrared code
 // through the Corvix transmitter.
 //
-// The window wires three callbacks; an unset callback does nothing:
-// - sendKey: the session's SendKey (which drops keys while no session is up);
-// - saveSettings: the window's SaveSettings;
-// - corvixSocket: the window's WSocket_Corvix, nullptr once the window closed.
-// The current profile is read from the program-wide profile table.
+// The panel reports the button and what the modifiers make of it; the window
+// wires three callbacks, and an unset callback does nothing:
+// - sendKey: a key for the session (the connection's userKey);
+// - sendInfrared: an infrared code for the transmitter (the connection's
+//   userInfrared, which sends through the current profile's transmitter);
+// - saveSettings: the window's SaveSettings.
 //
 // Only a user's choice in the selector runs ComboBox_RemoteSelectorChange; a
 // window that sets the index itself (LoadSettings) calls it afterwards.
@@ -41,9 +41,10 @@ public:
 
     std::function<void(quint32 key)> sendKey;
     std::function<void()> saveSettings;
-    std::function<TWSocket*()> corvixSocket;
+    std::function<void(quint16 code)> sendInfrared;
 
-    // Children of the parent widget; Qt owns them.
+    // Children of the parent widget; Qt owns them. These names, and the
+    // handlers below, are documented: keep them.
     QComboBox* ComboBox_RemoteSelector;
     QScrollBar* ScrollBar1;
     RemoteImage* Image_Remote_TMS;
@@ -71,8 +72,7 @@ public:
     void setConnectionState(bool sessionUp, bool transmitterInUse);
     bool sessionUp() const { return sessionUp_; }
 
-    // Sends a 9-byte key command to the transmitter when the current profile
-    // uses one; opens WSocket_Corvix for the one packet when no session has.
+    // Hands the infrared code to sendInfrared.
     void SendInfrared(quint16 code);
 
 signals:

@@ -22,6 +22,7 @@
 #include "canvas/BackgroundColor.h"
 #include "canvas/ScreenCanvas.h"
 #include "canvas/Screenshot.h"
+#include "connection/ConnectionController.h"
 #include "handset/HandsetPanel.h"
 #include "keymap/NumberPaste.h"
 #include "mainwindow/Accessibles.h"
@@ -42,7 +43,6 @@
 #include "profiles/ProfileStore.h"
 #include "profiles/SettingsStore.h"
 #include "session/Session.h"
-#include "wire/WireProtocol.h"
 
 // Resources of a static library are registered by hand, from outside any
 // namespace.
@@ -64,7 +64,6 @@ const QString kMinimizeToTray = QStringLiteral("MinimizeToTray");
 const QString kReconnectAutomatically = QStringLiteral("ReconnectAutomatically");
 
 constexpr QSize kClientSize(991, 788);
-constexpr quint32 kBlack = 0;  // 0x00BBGGRR, as Session::kRed
 
 // The program's icon, the same pictures as the installed hicolor theme's.
 QIcon programIcon() {
@@ -92,7 +91,7 @@ QColor trafficColour(TrafficCounters::Colour colour) {
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       decoder_(std::make_unique<OsdDecoder>()),
-      session_(std::make_unique<Session>()) {
+      connection_(std::make_unique<ConnectionController>()) {
     installAccessibleFactories();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Nimbrel"));
@@ -149,6 +148,10 @@ TForm1::~TForm1() {
     std::unique_ptr<QWidget> client(takeCentralWidget());
 }
 
+Session& TForm1::session() {
+    return *connection_->session();
+}
+
 void TForm1::setForms(TForm2* form2, TForm3* form3) {
     Form2_ = form2;
     Form3_ = form3;
@@ -185,7 +188,7 @@ void TForm1::createControls(QWidget* client) {
            "indicator."));
     Panel_DirectMode->setAccessibleName(tr("Direct mode"));
     connect(Panel_DirectMode, &DirectModePanel::clicked, this,
-            [this] { guarded(this, [this] { session_->toggleDirectMode(); }); });
+            [this] { guarded(this, [this] { session().toggleDirectMode(); }); });
 
     Panel_Image = new QFrame(client);
     Panel_Image->setObjectName(QStringLiteral("Panel_Image"));
@@ -200,11 +203,9 @@ void TForm1::createControls(QWidget* client) {
     Image1->move(1, 1);
 
     handset_ = new HandsetPanel(client);
-    handset_->sendKey = [this](quint32 key) { sendUserKey(key); };
+    handset_->sendKey = [this](quint32 key) { connection_->userKey(key); };
+    handset_->sendInfrared = [this](quint16 code) { connection_->userInfrared(code); };
     handset_->saveSettings = [this] { SaveSettings(); };
-    handset_->corvixSocket = [this]() -> TWSocket* {
-        return closed_ ? nullptr : session_->WSocket_Corvix();
-    };
 
     Panel_NetworkXmt =
         new TrafficPanel(QStringLiteral("Panel_NetworkXmt"), QStringLiteral("Xmt=0B"), client);
@@ -218,7 +219,8 @@ void TForm1::createControls(QWidget* client) {
 // for the captions shown later too: "Disconnect", and the traffic counts at
 // their widest.
 void TForm1::fitControlTexts(QWidget* client) {
-    std::vector<LaterText> later{{Button_Connect, tr("Disconnect")}};
+    std::vector<LaterText> later{{Button_Connect, tr("Disconnect")},
+                                 {Button_Connect, cancelReconnectText()}};
     for (TrafficPanel* panel : {Panel_NetworkXmt, Panel_NetworkRcv}) {
         const QString prefix = panel->text().section(u'=', 0, 0) + u'=';
         for (const char* count : {"1023 bytes", "1023.99 KB", "1023.99 MB", "1023.99 GB"})
@@ -295,11 +297,10 @@ void TForm1::createMenus() {
     File_Menu_MinimizeToTray = item(file, tr("&Minimize To Tray"), "File_Menu_MinimizeToTray",
                                     &TForm1::File_Menu_MinimizeToTrayClick);
     File_Menu_MinimizeToTray->setCheckable(true);
-    File_Menu_ReconnectAutomatically =
-        item(file, tr("Re&connect Automatically"), "File_Menu_ReconnectAutomatically",
-             &TForm1::File_Menu_ReconnectAutomaticallyClick);
-    File_Menu_ReconnectAutomatically->setCheckable(true);
-    File_Menu_ReconnectAutomatically->setChecked(reconnectSetting_);
+    reconnectAutomatically = item(file, tr("Re&connect Automatically"), "reconnectAutomatically",
+                                  &TForm1::toggleReconnectAutomatically);
+    reconnectAutomatically->setCheckable(true);
+    reconnectAutomatically->setChecked(reconnectSetting_);
     file->addSeparator()->setObjectName(QStringLiteral("Menu_File_Sep1"));
     Menu_File_Exit = item(file, tr("E&xit"), "Menu_File_Exit", &TForm1::Menu_File_ExitClick);
 
@@ -364,26 +365,15 @@ void TForm1::createTrayMenu() {
 
 QString TForm1::trayToolTip() const {
     const QString profile = ComboBox_Profile->currentText();
-    QString state = tr("disconnected");
-    if (session_->Connected())
-        state = tr("connected");
-    else if (!Button_Connect->isEnabled() || reconnect_.waiting())
-        state = tr("connecting");
+    using State = ConnectionController::State;
+    const State now = connection_->state();
+    const QString state = now == State::Connected ? tr("connected")
+                          : now == State::Idle    ? tr("disconnected")
+                                                  : tr("connecting");
     if (profile.isEmpty()) return tr("Nimbrel - %1").arg(state);
     return tr("Nimbrel - %1 - %2").arg(profile, state);
 }
 
-void TForm1::showConnectionState() {
-    const bool connected = session_->Connected();
-    // The receiver reports its direct mode only over a session; without one
-    // the box would show a state nobody knows.
-    Panel_DirectMode->setVisible(connected);
-    const QString profile = ComboBox_Profile->currentText();
-    setWindowTitle(connected && !profile.isEmpty() ? tr("%1 - Nimbrel").arg(profile)
-                                                   : QStringLiteral("Nimbrel"));
-    TrayMenu_Connect->setText(connected ? tr("Disconnect") : tr("Connect"));
-    if (TrayIcon1) TrayIcon1->setToolTip(trayToolTip());
-}
 
 void TForm1::showAbout() {
     AboutFacts facts;
@@ -408,45 +398,68 @@ void TForm1::showShortcuts() {
 }
 
 void TForm1::wireSession() {
-    Session& s = *session_;
+    Session& s = session();
     s.setBlockSink(decoder_.get());
     s.hideOsdChecked = [this] { return CheckBox_HideOsd->isChecked(); };
-    s.askPowerOff = [this] {
+    connection_->askPowerOff = [this] {
         //: The receiver asks before it is switched off during a recording.
         const QString text =
             tr("Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt "
                "wird,\r\nkann der Topf nicht mehr ferngesteuert werden. Trotzdem "
                "Abschaltbefehl senden?");
-        const bool yes =
-            Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text,
-                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-        // The receiver is being switched off: its end is the user's.
-        if (yes) stopReconnecting(QStringLiteral("the receiver is switched off"));
-        return yes;
+        return Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text,
+                                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
-    connect(&s, &Session::sessionConnected, this, [this] {
-        Button_Connect->setText(tr("Disconnect"));
-        Button_Connect->setEnabled(true);
-        reconnect_.sessionUp();
-        showConnectionState();
-        showHandsetState();
-    });
-    connect(&s, &Session::sessionClosed, this, [this] {
-        Button_Connect->setText(tr("Connect"));
-        Button_Connect->setEnabled(true);
-        showHandsetState();
-        sessionEnded();
-        if (!closed_) showConnectionState();
-    });
-    connect(decoder_.get(), &OsdDecoder::painted, this, [this] { reconnect_.pictureArrived(); });
-    connect(&s, &Session::statusText, this,
+    connection_->runAutoConnector = [this](const tConnectionProfile&) {
+        const int result = Form2_ ? Dialogs::instance().execModal(*Form2_) : mrAbort;
+        if (closed_) return false;
+        if (result == mrOK) Panel_Image->setFocus();
+        return result == mrOK;
+    };
+    connect(connection_.get(), &ConnectionController::stateChanged, this,
+            [this] { showConnectionState(); });
+    connect(connection_.get(), &ConnectionController::statusText, this,
             [this](const QString& text, quint32 colour) { Image1->ShowStatusText(text, colour); });
+    connect(connection_.get(), &ConnectionController::reconnectText, Image1,
+            &ScreenCanvas::setDimmedText);
+    connect(decoder_.get(), &OsdDecoder::painted, this, [this] { connection_->pictureArrived(); });
     connect(&s, &Session::directModeChanged, Panel_DirectMode, &DirectModePanel::setDirectLook);
     connect(&s.traffic(), &TrafficCounters::changed, this, [this] { showTraffic(); });
 }
 
+// The button offers what the state allows: Connect when idle, Disconnect
+// while connected, and the end of the waiting while reconnecting. It is
+// disabled while the user's own connect or disconnect is under way.
+void TForm1::showConnectionState() {
+    using State = ConnectionController::State;
+    const State state = connection_->state();
+    const bool reconnecting = state == State::WaitingToReconnect || connection_->automatic();
+    Button_Connect->setText(state == State::Connected ? tr("Disconnect")
+                            : reconnecting            ? cancelReconnectText()
+                                                      : tr("Connect"));
+    Button_Connect->setEnabled(state == State::Idle || reconnecting ||
+                               (state == State::Connected && !connection_->closing()));
+    showHandsetState();
+    if (closed_) return;
+    const bool connected = state == State::Connected;
+    // The receiver reports its direct mode only over a session; without one
+    // the box would show a state nobody knows.
+    Panel_DirectMode->setVisible(connected);
+    const QString profile = ComboBox_Profile->currentText();
+    setWindowTitle(connected && !profile.isEmpty() ? tr("%1 - Nimbrel").arg(profile)
+                                                   : QStringLiteral("Nimbrel"));
+    TrayMenu_Connect->setText(connected ? tr("Disconnect") : tr("Connect"));
+    if (TrayIcon1) TrayIcon1->setToolTip(trayToolTip());
+}
+
+// The connect button's caption while reconnecting; short enough for the
+// button's designed width.
+QString TForm1::cancelReconnectText() const {
+    return tr("Cancel");
+}
+
 void TForm1::showTraffic() {
-    const TrafficCounters& t = session_->traffic();
+    const TrafficCounters& t = session().traffic();
     Panel_NetworkXmt->showCount(t.xmtCaption(), trafficColour(t.xmtColour()));
     Panel_NetworkRcv->showCount(t.rcvCaption(), trafficColour(t.rcvColour()));
 }
@@ -469,7 +482,7 @@ void TForm1::FormShow() {
         LoadKeymap();
         decoder_->ClearBackground();
         Image1->ShowStatusText(tr("Disconnected"), Session::kRed);
-        session_->setDirectMode(false);
+        session().setDirectMode(false);
     });
     // Whatever stopped the steps above: with "Minimize To Tray" on, the tray
     // icon is the only way back to a minimised window.
@@ -523,8 +536,8 @@ void TForm1::LoadSettings() {
             File_Menu_MinimizeToTray->setChecked(minimizeToTray_);
         }
         reconnectSetting_ = readStoredInteger(key, kReconnectAutomatically, 1) != 0;
-        File_Menu_ReconnectAutomatically->setChecked(reconnectSetting_);
-        reconnect_.setEnabled(reconnectSetting_ && reconnectAllowed_);
+        reconnectAutomatically->setChecked(reconnectSetting_);
+        connection_->setReconnectWanted(reconnectSetting_);
     }
 
     handset_->ComboBox_RemoteSelectorChange();
@@ -582,10 +595,15 @@ void TForm1::LoadKeymap() {
 
 void TForm1::UpdateConnectionProfileListbox() {
     int index = ComboBox_Profile->currentIndex();
+    const QString shown = ComboBox_Profile->currentText();
     ComboBox_Profile->clear();
     for (int i = 0; i < ProfileCount; ++i) {
         ComboBox_Profile->addItem(ConnectionProfiles[static_cast<size_t>(i)].Name);
     }
+    // The profile shown stays shown wherever it moved (earlier ones deleted),
+    // so the list never names another receiver than the one connected.
+    if (const int moved = ComboBox_Profile->findText(shown, Qt::MatchExactly); moved >= 0)
+        index = moved;
     // The remembered entry may be gone (profiles deleted): the first one is
     // selected then, so the current profile always exists.
     if (index < 0 || index >= ComboBox_Profile->count())
@@ -595,9 +613,9 @@ void TForm1::UpdateConnectionProfileListbox() {
 }
 
 void TForm1::ComboBox_ProfileChange() {
-    const int chosen = ComboBox_Profile->currentIndex();
-    if (chosen != CurrentProfile) stopReconnecting(QStringLiteral("another profile was chosen"));
-    CurrentProfile = chosen;
+    CurrentProfile = ComboBox_Profile->currentIndex();
+    if (CurrentProfile >= 0 && CurrentProfile < ProfileCount)
+        connection_->profileChosen(currentConnectionProfile());
     showConnectionState();
     showHandsetState();
 }
@@ -605,124 +623,53 @@ void TForm1::ComboBox_ProfileChange() {
 void TForm1::showHandsetState() {
     const bool transmitter = CurrentProfile >= 0 && CurrentProfile < ProfileCount &&
                              currentConnectionProfile().CorvixInUse;
-    handset_->setConnectionState(session_->Connected(), transmitter);
+    handset_->setConnectionState(session().Connected(), transmitter);
 }
 
 void TForm1::Button_ConnectClick() {
-    Button_Connect->setEnabled(false);
-    if (reconnect_.waiting()) {
-        WriteLog(QStringLiteral("Reconnect: Connect pressed, attempt %1 at once")
-                     .arg(reconnect_.attempt()));
-        reconnect_.cancelWait();
+    using State = ConnectionController::State;
+    switch (connection_->state()) {
+        case State::Idle:
+            Button_Connect->setEnabled(false);
+            // A failed save ends the click before anything started: the
+            // button comes back, then the error is reported as usual.
+            try {
+                SaveSettings();
+            } catch (const Error&) {
+                showConnectionState();
+                throw;
+            }
+            connection_->connectProfile(currentConnectionProfile());
+            return;
+        case State::Connected:
+            // Back when the session reports its end.
+            Button_Connect->setEnabled(false);
+            connection_->disconnect(ConnectionController::Reason::User);
+            decoder_->ClearBackground();
+            return;
+        case State::AutoConnecting:
+        case State::Connecting:
+        case State::WaitingToReconnect:
+            connection_->disconnect(ConnectionController::Reason::User);
+            return;
     }
-    if (session_->Connected()) {
-        stopReconnecting(tr("Disconnect"));
-        session_->CommClose();
-        decoder_->ClearBackground();
-        return;
-    }
-    session_->CommClose();
-    try {
-        SaveSettings();
-    } catch (const Error&) {
-        // The attempt ends before it began: back to idle, so the button is
-        // never left disabled; the error is then reported as usual.
-        session_->endAttempt();
-        throw;
-    }
-    Image1->ShowStatusText(tr("Trying to connect to '%1'").arg(ComboBox_Profile->currentText()),
-                           kBlack);
-    showConnectionState();
-    const int result = Form2_ ? Dialogs::instance().execModal(*Form2_) : mrAbort;
-    if (closed_) return;
-    if (result == mrOK) {
-        Panel_Image->setFocus();
-        session_->CommOpen(currentConnectionProfile());
-    } else {
-        session_->endAttempt();
-    }
-    showConnectionState();
 }
 
 void TForm1::CheckBox_HideOsdClick() {
-    session_->SendHideOsd(CheckBox_HideOsd->isChecked());
+    session().SendHideOsd(CheckBox_HideOsd->isChecked());
     SaveSettings();
 }
 
 void TForm1::Timer1Timer() {
     if (closed_) return;
-    guarded(this, [this] { session_->tick(); });
-    reconnectTick();
+    guarded(this, [this] { session().tick(); });
+    connection_->tick();
 }
 
-void TForm1::sessionEnded() {
-    if (closed_) return;
-    // A refused login would be refused again: the user must act first.
-    if (session_->AuthFailed()) {
-        stopReconnecting(QStringLiteral("Authentication failed"));
-        return;
-    }
-    const quint32 now = Clock::ticks();
-    if (!reconnect_.sessionLost(now)) return;
-    WriteLog(QStringLiteral("Reconnect: attempt %1 in %2 s")
-                 .arg(reconnect_.attempt())
-                 .arg(Reconnector::delayMs(reconnect_.attempt()) / 1000));
-    countdownShown_ = 0;
-    reconnectTick();
-}
-
-// The countdown on the picture, once a second, then the attempt through the
-// Connect button's own path. The attempt runs on a turn of its own: it
-// opens the auto-connector modally, which must not run inside this tick.
-void TForm1::reconnectTick() {
-    if (!reconnect_.waiting()) return;
-    const quint32 now = Clock::ticks();
-    if (reconnect_.takeDue(now)) {
-        QTimer::singleShot(0, this, [this] {
-            // Stopped, or connected by hand, since it fell due.
-            if (closed_ || !reconnect_.engaged() || session_->Connected() || reconnect_.waiting())
-                return;
-            WriteLog(QStringLiteral("Reconnect: attempt %1 to '%2'")
-                         .arg(reconnect_.attempt())
-                         .arg(ComboBox_Profile->currentText()));
-            if (Form2_) Form2_->setQuietFailure(true);
-            guarded(this, [this] { Button_ConnectClick(); });
-            if (Form2_) Form2_->setQuietFailure(false);
-        });
-        return;
-    }
-    const quint32 left = reconnect_.secondsLeft(now);
-    if (left == countdownShown_) return;
-    countdownShown_ = left;
-    Image1->ShowStatusText(tr("Reconnecting in %1 s").arg(left), kBlack);
-}
-
-// The user's power key switches the receiver off: the end of the session
-// that follows is theirs, and trying again would switch it back on.
-void TForm1::sendUserKey(quint32 key) {
-    if ((key & ~wire::kKeyShiftFlag) == wire::kPowerKey)
-        stopReconnecting(QStringLiteral("the receiver is switched off"));
-    session_->SendKey(key);
-}
-
-void TForm1::stopReconnecting(const QString& why) {
-    if (!reconnect_.engaged() && !reconnect_.waiting()) return;
-    const bool wasWaiting = reconnect_.waiting();
-    reconnect_.stop();
-    WriteLog(QStringLiteral("Reconnect: stopped (%1)").arg(why));
-    if (wasWaiting && !closed_) Image1->ShowStatusText(tr("Disconnected"), Session::kRed);
-}
-
-void TForm1::setReconnectAllowed(bool allowed) {
-    reconnectAllowed_ = allowed;
-    reconnect_.setEnabled(reconnectSetting_ && reconnectAllowed_);
-}
-
-void TForm1::File_Menu_ReconnectAutomaticallyClick() {
+void TForm1::toggleReconnectAutomatically() {
     reconnectSetting_ = !reconnectSetting_;
-    File_Menu_ReconnectAutomatically->setChecked(reconnectSetting_);
-    if (!reconnectSetting_) stopReconnecting(QStringLiteral("switched off"));
-    reconnect_.setEnabled(reconnectSetting_ && reconnectAllowed_);
+    reconnectAutomatically->setChecked(reconnectSetting_);
+    connection_->setReconnectWanted(reconnectSetting_);
     // Kept at once, unlike the window's other values that wait for the next
     // save: a user who turns it off means it for the next start too.
     SettingsKey key;
@@ -738,9 +685,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormClose() {
     if (closed_) return;
     closed_ = true;
-    stopReconnecting(QStringLiteral("the window closes"));
     Timer1->stop();
-    session_->destroySockets();
+    connection_->shutdown();
     if (TrayIcon1) TrayIcon1->hide();
 }
 
@@ -761,10 +707,15 @@ void TForm1::FormResize() {
 }
 
 void TForm1::Menu_File_ConnectionProfilesClick() {
+    connection_->profilesWindowOpening();
     if (Form3_) Dialogs::instance().execModal(*Form3_);
     // The window may have deleted profiles: the drop-down list follows the
     // list even when the save fails, so Connect never uses a deleted slot.
-    saveThenShow([this] { SaveSettings(); }, [this] { UpdateConnectionProfileListbox(); });
+    saveThenShow([this] { SaveSettings(); },
+                 [this] {
+                     UpdateConnectionProfileListbox();
+                     connection_->profilesWindowClosed();
+                 });
 }
 
 void TForm1::File_Menu_MinimizeToTrayClick() {
@@ -808,11 +759,11 @@ void TForm1::TrayIcon1Click() {
 void TForm1::Menu_Edit_PasteNumbersClick() {
     const QString text = QApplication::clipboard()->text();
     pasteNumbers(
-        text, [this](quint32 key) { session_->SendKey(key); }, [this] { return closed_; });
+        text, [this](quint32 key) { connection_->userKey(key); }, [this] { return closed_; });
 }
 
 void TForm1::Menu_TMS_CaptureFrameClick() {
-    session_->SendCaptureFrame();
+    session().SendCaptureFrame();
 }
 
 void TForm1::Menu_TMS_ClearFrameClick() {
@@ -821,13 +772,13 @@ void TForm1::Menu_TMS_ClearFrameClick() {
 }
 
 void TForm1::Menu_TMS_RebootClick() {
-    session_->SendReboot();
+    session().SendReboot();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Panel_Image) {
         if (event->type() == QEvent::FocusOut) {
-            for (const quint32 release : keyboard_.releaseAll()) session_->SendKey(release);
+            for (const quint32 release : keyboard_.releaseAll()) connection_->userKey(release);
         }
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             if (handleKey(event)) return true;
@@ -848,13 +799,13 @@ bool TForm1::handleKey(QEvent* event) {
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
         const auto value = keyboard_.keyDown(vk);
         if (!value) return false;
-        sendUserKey(*value);
+        connection_->userKey(*value);
         return true;
     }
     if (key->isAutoRepeat()) return true;
     const auto value = keyboard_.keyUp(vk);
     if (!value) return false;
-    sendUserKey(*value);
+    connection_->userKey(*value);
     return true;
 }
 

@@ -6,7 +6,6 @@
 
 #include "keymap/KeyMap.h"
 #include "keymap/KeyMapKeyboard.h"
-#include "mainwindow/Reconnector.h"
 
 class QAction;
 class QCheckBox;
@@ -20,6 +19,7 @@ class QTimer;
 
 namespace nimbrel {
 
+class ConnectionController;
 class DirectModePanel;
 class HandsetPanel;
 class OsdDecoder;
@@ -53,6 +53,8 @@ public:
     void FormShow();
     std::optional<int> exitRequest() const { return exitRequest_; }
 
+    // The documented names of this window, its handlers and its settings:
+    // keep them. What we add beside them has names of our own.
     void LoadSettings();
     void SaveSettings();
     void LoadKeymap();
@@ -79,13 +81,12 @@ public:
     void Menu_TMS_ClearFrameClick();
     void Menu_TMS_RebootClick();
 
-    void File_Menu_ReconnectAutomaticallyClick();
+    // Our own additions beside the documented names.
+    void toggleReconnectAutomatically();
 
-    // A script's run reconnects never, whatever the setting says.
-    void setReconnectAllowed(bool allowed);
-    const Reconnector& reconnector() const { return reconnect_; }
-
-    Session& session() { return *session_; }
+    // The connection: its state, the session it owns, the reconnecting.
+    ConnectionController& connection() { return *connection_; }
+    Session& session();
     OsdDecoder& decoder() { return *decoder_; }
     HandsetPanel& handset() { return *handset_; }
     ViewController& view() { return *view_; }
@@ -93,7 +94,8 @@ public:
     // Entry i: what the key with virtual-key code i sends (see KeyMap.h).
     KeyMapTable KeyMap{};
 
-    // Controls, by their design names; children of the window.
+    // Controls, by their documented design names (keep them); children of
+    // the window.
     QLabel* Label_IP;
     QComboBox* ComboBox_Profile;
     QPushButton* Button_Connect;
@@ -111,7 +113,6 @@ public:
     QAction* Menu_File_Backgroundcolor;
     QAction* Menu_File_ConnectionProfiles;
     QAction* File_Menu_MinimizeToTray;
-    QAction* File_Menu_ReconnectAutomatically;
     QAction* Menu_File_Exit;
     QMenu* Edit1;
     QAction* Menu_Edit_PasteNumbers;
@@ -126,6 +127,8 @@ public:
     QAction* TrayMenu_Connect;
     QAction* TrayMenu_QuickScreenshot;
     QAction* TrayMenu_Exit;
+    // Our own: retry a session that ended without the user.
+    QAction* reconnectAutomatically;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -147,18 +150,14 @@ private:
     void showHandsetState();
     void applyHideOsdSetting(bool hide);
     bool handleKey(QEvent* event);
-    void sessionEnded();
-    void reconnectTick();
-    void stopReconnecting(const QString& why);
-    void sendUserKey(quint32 key);
     void createTrayMenu();
-    // Title, tray tooltip and menu, the Direct box: what shows the
-    // connection's state.
     void showConnectionState();
+    QString cancelReconnectText() const;
     static bool systemTrayAvailable();
 
     std::unique_ptr<OsdDecoder> decoder_;
-    std::unique_ptr<Session> session_;
+    // After the decoder, so it goes first: the session paints into it.
+    std::unique_ptr<ConnectionController> connection_;
     HandsetPanel* handset_ = nullptr;
     ViewController* view_ = nullptr;
     QMenu* fileMenu_ = nullptr;
@@ -167,10 +166,7 @@ private:
     TForm3* Form3_ = nullptr;
     KeyboardOperation keyboard_{KeyMap};
     bool minimizeToTray_ = false;
-    Reconnector reconnect_;
     bool reconnectSetting_ = true;
-    bool reconnectAllowed_ = true;
-    quint32 countdownShown_ = 0;
     bool shown_ = false;
     QString lastScreenshotFolder_;  // where Save Screenshot last wrote
     QPoint trayHiddenAt_;           // the frame's place when hidden to the tray

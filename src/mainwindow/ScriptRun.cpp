@@ -1,10 +1,10 @@
 #include "mainwindow/ScriptRun.h"
 
 #include <QComboBox>
-#include <QPushButton>
 #include <QTimer>
 
 #include "canvas/Screenshot.h"
+#include "connection/ConnectionController.h"
 #include "handset/HandsetMouse.h"
 #include "handset/HandsetPanel.h"
 #include "mainwindow/NimbrelUnit1.h"
@@ -58,7 +58,7 @@ QString ScriptDialogs::saveFileName(QWidget*, const QString&, const QString&, co
 
 ScriptRun::ScriptRun(TForm1& form, CommandLine options, QObject* parent)
     : QObject(parent), form_(form), options_(std::move(options)), timer_(new QTimer(this)) {
-    form_.setReconnectAllowed(false);
+    form_.connection().setReconnectAllowed(false);
     timer_->setInterval(kPollMs);
     connect(timer_, &QTimer::timeout, this, &ScriptRun::tick);
     Session& session = form_.session();
@@ -91,7 +91,9 @@ ScriptRun::ScriptRun(TForm1& form, CommandLine options, QObject* parent)
 
 void ScriptRun::start() {
     timer_->start();
-    QTimer::singleShot(0, this, [this] { form_.Button_Connect->click(); });
+    QTimer::singleShot(0, this, [this] {
+        guarded(&form_, [this] { form_.connection().connectProfile(currentConnectionProfile()); });
+    });
 }
 
 QString ScriptRun::target() const {
@@ -145,7 +147,7 @@ void ScriptRun::tick() {
                 // Closing flushes what was sent; the end of the session
                 // finishes the run.
                 stage_ = Stage::Closing;
-                session.CommClose();
+                form_.connection().disconnect(ConnectionController::Reason::User);
             } else {
                 stage_ = Stage::Picture;
             }

@@ -37,9 +37,10 @@ public:
 };
 
 // A script's run of the program (--screenshot, --key): connects through the
-// window's Connect path (auto-connector included), waits for the receiver's
-// first block and then until the picture has been quiet for kQuietMs (at most
-// --wait from the connection), sends the keys as press and release kKeyGapMs
+// connection controller as the user's Connect does (auto-connector included,
+// never reconnecting), waits for the receiver's first block and then until
+// the picture has been quiet for kQuietMs (at most --wait from the
+// connection), sends the keys as press and release kKeyGapMs
 // apart, then saves the visible picture or closes the session, and reports
 // the exit code once with `finished`. Its deadlines are read from the one
 // clock. Nothing is asked: a connection that fails or ends early finishes
@@ -55,7 +56,7 @@ public:
 
     ScriptRun(TForm1& form, CommandLine options, QObject* parent = nullptr);
 
-    // Clicks Connect on the next turn of the event loop.
+    // Connects on the next turn of the event loop.
     void start();
 
 signals:

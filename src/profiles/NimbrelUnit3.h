@@ -31,7 +31,7 @@ class TForm3 : public QDialog {
 public:
     explicit TForm3(QWidget* parent = nullptr);
 
-    // Controls, in focus order.
+    // Controls, in focus order, by their documented names: keep them.
     QListWidget* ListBox_Profiles;
     QPushButton* Button_ProfileNew;
     QPushButton* Button_ProfileDelete;

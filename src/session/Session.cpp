@@ -54,8 +54,11 @@ void Session::CommOpen(const tConnectionProfile& profile) {
     authFailed_ = false;
     if (!nimbrel_) return;
     profile_ = profile;
-    // Whatever an earlier connection left unread belongs to it.
+    // Whatever an earlier connection left unread belongs to it, and so do
+    // the reader's counts: a run of rejections cut short there must not be
+    // summed up in this connection's log.
     resetReceiveBuffer();
+    reader_ = RecordReader{};
 
     nimbrel_->setAddr(profile.ToppyIP);
     nimbrel_->setPort(QString::number(profile.ToppyPort));
@@ -142,6 +145,9 @@ void Session::WSocket_NimbrelSessionClosed(TWSocket* sender, quint16) {
     // Everything the peer sent before its end is read before the end is
     // shown, also what a pass that ran out of time still holds.
     if (sender && rcvPos_ < rcvFill_) receivePass(Clock::ticks() + 0x7FFFFFFFu);
+    // A run of rejections ends with its connection, its count line in the
+    // log before the end's.
+    reader_.endRun();
     resetReceiveBuffer();
     connected_ = false;
     emit statusText(tr(authFailed_ ? kAuthenticationFailed : kDisconnected), kRed);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "autoconnect/InfraredKey.h"
 #include "handset/HandsetPanel.h"
 #include "handset/RemoteImage.h"
 #include "handset/RemoteImagePainter.h"
@@ -53,7 +54,11 @@ protected:
         panel = new HandsetPanel(&window);
         panel->sendKey = [this](quint32 key) { keys.push_back(key); };
         panel->saveSettings = [this] { ++saves; };
-        panel->corvixSocket = [this] { return corvix.get(); };
+        // The window's connection sends through its transmitter socket the
+        // same way; here the socket is the test's.
+        panel->sendInfrared = [this](quint16 code) {
+            sendInfraredKey(corvix.get(), currentConnectionProfile(), code);
+        };
 
         ASSERT_TRUE(transmitter.bind(QHostAddress::LocalHost, 0));
         tConnectionProfile profile;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "mainwindow/Reconnector.h"
+#include "connection/Reconnector.h"
 
 namespace nimbrel {
 namespace {

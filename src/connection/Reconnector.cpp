@@ -1,4 +1,4 @@
-#include "mainwindow/Reconnector.h"
+#include "connection/Reconnector.h"
 
 #include "platform/Clock.h"
 

@@ -1,0 +1,383 @@
+#include "connection/ConnectionController.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "autoconnect/CorvixProtocol.h"
+#include "connection/HeadlessAttempt.h"
+#include "connection/SessionLink.h"
+#include "platform/Clock.h"
+#include "platform/WriteLog.h"
+#include "session/Session.h"
+#include "wire/WireProtocol.h"
+
+namespace nimbrel {
+
+namespace {
+
+constexpr quint32 kRed = 255;  // 0x00BBGGRR
+constexpr quint32 kBlack = 0;
+
+// The texts the session and the main window have always shown, in their
+// translations.
+QString disconnectedText() {
+    return QCoreApplication::translate("nimbrel::Session", "Disconnected");
+}
+
+QString reasonText(ConnectionController::Reason reason) {
+    switch (reason) {
+        case ConnectionController::Reason::User:
+            return QStringLiteral("Disconnect");
+        case ConnectionController::Reason::WindowClosed:
+            return QStringLiteral("the window closes");
+        case ConnectionController::Reason::ProfileChanged:
+            return QStringLiteral("another profile was chosen");
+        case ConnectionController::Reason::ReconnectOff:
+            return QStringLiteral("switched off");
+    }
+    return {};
+}
+
+}  // namespace
+
+ConnectionController::ConnectionController(QObject* parent) : QObject(parent) {
+    auto* session = new Session(this);
+    session_ = session;
+    port_ = std::make_unique<SessionLink>(*session);
+    auto attempt = std::make_unique<HeadlessAttempt>();
+    attempt->finished = [this](AttemptOutcome outcome) { attemptFinished(outcome); };
+    attempt_ = std::move(attempt);
+
+    connect(session, &Session::sessionConnected, this, &ConnectionController::sessionConnected);
+    connect(session, &Session::sessionClosed, this, &ConnectionController::sessionClosed);
+    connect(session, &Session::statusText, this, &ConnectionController::forwardSessionStatus);
+    session->askPowerOff = [this] { return powerOffQuestion(); };
+}
+
+ConnectionController::ConnectionController(std::unique_ptr<SessionPort> session,
+                                           std::unique_ptr<AttemptPort> attempt, QObject* parent)
+    : QObject(parent), port_(std::move(session)), attempt_(std::move(attempt)) {}
+
+ConnectionController::~ConnectionController() {
+    // The attempt's sockets go before the session they might report to.
+    attempt_.reset();
+}
+
+void ConnectionController::setState(State state) {
+    if (state == state_) return;
+    state_ = state;
+    if (state_ == State::Idle || state_ == State::Connected) automatic_ = false;
+    emit stateChanged(state_);
+}
+
+void ConnectionController::connectProfile(const tConnectionProfile& profile) {
+    if (shutDown_ || state_ != State::Idle) return;
+    stopReconnecting(QStringLiteral("Connect"));
+    automatic_ = false;
+    target_ = profile;
+    port_->close();  // whatever may be half open
+    setState(State::AutoConnecting);
+    emit statusText(QCoreApplication::translate("nimbrel::TForm1", "Trying to connect to '%1'")
+                        .arg(profile.Name),
+                    kBlack);
+    const QPointer<ConnectionController> self(this);
+    const bool ok = runAutoConnector ? runAutoConnector(profile) : true;
+    // The auto-connector's window runs a nested event loop: the program may
+    // have been closed, or the attempt ended, meanwhile.
+    if (!self || shutDown_ || state_ != State::AutoConnecting || automatic_) return;
+    if (ok) {
+        openSession(profile);
+    } else {
+        port_->endAttempt();
+    }
+}
+
+void ConnectionController::openSession(const tConnectionProfile& profile) {
+    setState(State::Connecting);
+    port_->open(profile);
+}
+
+void ConnectionController::disconnect(Reason reason) {
+    const QString why = reasonText(reason);
+    switch (state_) {
+        case State::Idle:
+            // A waiting that the profiles window paused ends too.
+            stopReconnecting(why);
+            return;
+        case State::WaitingToReconnect:
+            stopReconnecting(why);
+            return;
+        case State::AutoConnecting:
+            if (automatic_) {
+                attempt_->abort();
+                stopReconnecting(why);
+                return;
+            }
+            // The user's attempt ends when its window does.
+            stopReconnecting(why);
+            return;
+        case State::Connecting:
+            stopReconnecting(why);
+            closing_ = true;
+            port_->close();
+            // A connection still being made may end without a report.
+            if (state_ == State::Connecting) port_->endAttempt();
+            return;
+        case State::Connected:
+            stopReconnecting(why);
+            closing_ = true;
+            port_->close();
+            return;
+    }
+}
+
+bool ConnectionController::isPowerKey(quint32 key) const {
+    return (key & ~wire::kKeyShiftFlag) == wire::kPowerKey;
+}
+
+// Whichever way the power key went out, the receiver is being switched off
+// or on by the user: a waiting ends, and the loss of a session that follows
+// is the user's.
+void ConnectionController::powerKeySent() {
+    if (state_ == State::Connected) {
+        offRequested_ = true;
+        WriteLog(
+            QStringLiteral("Reconnect: the power key went out; a loss that follows is the "
+                           "user's"));
+        return;
+    }
+    if (state_ == State::WaitingToReconnect || automatic_ || pausedForProfiles_) {
+        if (state_ == State::AutoConnecting && automatic_) attempt_->abort();
+        stopReconnecting(QStringLiteral("power key"));
+    }
+}
+
+void ConnectionController::userKey(quint32 key) {
+    if (isPowerKey(key)) powerKeySent();
+    port_->sendKey(key);
+}
+
+void ConnectionController::userInfrared(quint16 code) {
+    if (code == corvix::kPowerOnKey) powerKeySent();
+    if (ProfileCount <= 0) return;
+    port_->sendInfrared(currentConnectionProfile(), code);
+}
+
+bool ConnectionController::powerOffQuestion() {
+    const QPointer<ConnectionController> self(this);
+    const bool yes = askPowerOff && askPowerOff();
+    if (!self) return false;
+    if (yes) {
+        offRequested_ = true;
+        stopReconnecting(QStringLiteral("the receiver is switched off"));
+    } else {
+        // The receiver stays on: a loss is retried as it was before the key.
+        offRequested_ = false;
+    }
+    return yes;
+}
+
+void ConnectionController::profileChosen(const tConnectionProfile& profile) {
+    if (profile == lost_) return;
+    if (!reconnect_.engaged() && !pausedForProfiles_) return;
+    if (state_ == State::AutoConnecting && automatic_) attempt_->abort();
+    stopReconnecting(reasonText(Reason::ProfileChanged));
+}
+
+void ConnectionController::profilesWindowOpening() {
+    profilesOpen_ = true;
+    if (state_ == State::AutoConnecting && automatic_) {
+        attempt_->abort();
+    } else if (state_ != State::WaitingToReconnect) {
+        return;
+    }
+    reconnect_.cancelWait();
+    pausedForProfiles_ = true;
+    WriteLog(QStringLiteral("Reconnect: paused while the profiles window is open"));
+    setState(State::Idle);
+    emit reconnectText(tr("Reconnecting when the profiles window closes"));
+}
+
+void ConnectionController::profilesWindowClosed() {
+    profilesOpen_ = false;
+    bool unchanged = false;
+    for (qint32 i = 0; i < ProfileCount; ++i) {
+        if (ConnectionProfiles[static_cast<size_t>(i)] == lost_) unchanged = true;
+    }
+    if (!unchanged) {
+        // Edited or deleted: its receiver may be another one now.
+        if (state_ == State::AutoConnecting && automatic_) attempt_->abort();
+        stopReconnecting(QStringLiteral("the profile was edited or deleted"));
+        return;
+    }
+    if (!pausedForProfiles_) return;
+    pausedForProfiles_ = false;
+    if (state_ == State::Idle && reconnect_.sessionLost(Clock::ticks())) {
+        setState(State::WaitingToReconnect);
+        showCountdown(true);
+    }
+}
+
+void ConnectionController::setReconnectWanted(bool wanted) {
+    wanted_ = wanted;
+    if (!wanted_) {
+        if (state_ == State::AutoConnecting && automatic_) attempt_->abort();
+        stopReconnecting(reasonText(Reason::ReconnectOff));
+    }
+    reconnect_.setEnabled(wanted_ && allowed_);
+}
+
+void ConnectionController::setReconnectAllowed(bool allowed) {
+    allowed_ = allowed;
+    reconnect_.setEnabled(wanted_ && allowed_);
+}
+
+void ConnectionController::tick() {
+    if (shutDown_ || state_ != State::WaitingToReconnect) return;
+    if (reconnect_.takeDue(Clock::ticks())) {
+        startAutomaticAttempt();
+        return;
+    }
+    showCountdown(false);
+}
+
+void ConnectionController::startAutomaticAttempt() {
+    automatic_ = true;
+    receiverOff_ = false;
+    setState(State::AutoConnecting);
+    WriteLog(
+        QStringLiteral("Reconnect: attempt %1 to '%2'").arg(reconnect_.attempt()).arg(lost_.Name));
+    emit reconnectText(lost_.CorvixInUse ? tr("Reconnecting: waiting for Toppy...")
+                                         : tr("Reconnecting: waiting for Nimbrel..."));
+    port_->close();
+    attempt_->start(lost_);
+}
+
+void ConnectionController::attemptFinished(AttemptOutcome outcome) {
+    if (shutDown_ || state_ != State::AutoConnecting || !automatic_) return;
+    switch (outcome) {
+        case AttemptOutcome::ServiceAnswers:
+            emit reconnectText(tr("Reconnecting: connecting to '%1'...").arg(lost_.Name));
+            target_ = lost_;
+            openSession(lost_);
+            return;
+        case AttemptOutcome::ReceiverOff:
+            WriteLog(
+                QStringLiteral("Reconnect: Toppy is off; it is not switched on, checked "
+                               "again later"));
+            receiverOff_ = true;
+            break;
+        case AttemptOutcome::NoAnswer:
+            WriteLog(QStringLiteral("Reconnect: attempt %1 failed").arg(reconnect_.attempt()));
+            break;
+    }
+    lostOrFailed();
+}
+
+void ConnectionController::sessionConnected() {
+    if (shutDown_) return;
+    closing_ = false;
+    offRequested_ = false;
+    receiverOff_ = false;
+    lost_ = target_;
+    reconnect_.sessionUp();
+    setState(State::Connected);
+}
+
+void ConnectionController::pictureArrived() {
+    reconnect_.pictureArrived();
+    if (state_ == State::Connected) emit reconnectText(QString());
+}
+
+bool ConnectionController::lossWillBeRetried() const {
+    return reconnect_.engaged() && !closing_ && !offRequested_ && !port_->authFailed();
+}
+
+// The session's own texts go to the picture, except "Disconnected" for a loss
+// that is retried: the last picture stays, with the countdown over it.
+void ConnectionController::forwardSessionStatus(const QString& text, quint32 colour) {
+    if (!port_->connected() && lossWillBeRetried() &&
+        (state_ == State::Connected || (state_ == State::Connecting && automatic_)) &&
+        !profilesOpen_) {
+        return;
+    }
+    emit statusText(text, colour);
+}
+
+void ConnectionController::sessionClosed() {
+    if (shutDown_) return;
+    const bool userEnded = closing_;
+    closing_ = false;
+    if (state_ == State::Idle || state_ == State::WaitingToReconnect) return;
+    if (state_ == State::AutoConnecting && automatic_) return;  // not this attempt's session
+    if (port_->authFailed()) {
+        // A refused login would be refused again: the user must act first.
+        stopReconnecting(QStringLiteral("Authentication failed"));
+    } else if (offRequested_) {
+        stopReconnecting(QStringLiteral("the receiver is switched off"));
+    } else if (userEnded) {
+        stopReconnecting(QStringLiteral("Disconnect"));
+    }
+    offRequested_ = false;
+    lostOrFailed();
+}
+
+void ConnectionController::lostOrFailed() {
+    if (profilesOpen_ && reconnect_.engaged()) {
+        // Tried again once the profiles window has closed, if its profile
+        // is still there.
+        reconnect_.cancelWait();
+        pausedForProfiles_ = true;
+        setState(State::Idle);
+        emit reconnectText(tr("Reconnecting when the profiles window closes"));
+        return;
+    }
+    if (!reconnect_.sessionLost(Clock::ticks())) {
+        const bool wasAutomatic = automatic_;
+        setState(State::Idle);
+        emit reconnectText(QString());
+        if (wasAutomatic) emit statusText(disconnectedText(), kRed);
+        return;
+    }
+    WriteLog(QStringLiteral("Reconnect: attempt %1 in %2 s")
+                 .arg(reconnect_.attempt())
+                 .arg(Reconnector::delayMs(reconnect_.attempt()) / 1000));
+    setState(State::WaitingToReconnect);
+    showCountdown(true);
+}
+
+void ConnectionController::showCountdown(bool force) {
+    const quint32 left = reconnect_.secondsLeft(Clock::ticks());
+    if (!force && left == countdownShown_) return;
+    countdownShown_ = left;
+    emit reconnectText(
+        receiverOff_
+            ? tr("Toppy is off: checking again in %1 s").arg(left)
+            : QCoreApplication::translate("nimbrel::TForm1", "Reconnecting in %1 s").arg(left));
+}
+
+void ConnectionController::stopReconnecting(const QString& why) {
+    const bool wasWaiting = state_ == State::WaitingToReconnect ||
+                            (state_ == State::AutoConnecting && automatic_) || pausedForProfiles_;
+    const bool wasEngaged = reconnect_.engaged() || reconnect_.waiting() || pausedForProfiles_;
+    pausedForProfiles_ = false;
+    receiverOff_ = false;
+    if (!wasEngaged && !wasWaiting) return;
+    reconnect_.stop();
+    WriteLog(QStringLiteral("Reconnect: stopped (%1)").arg(why));
+    if (!wasWaiting) return;
+    setState(State::Idle);
+    emit reconnectText(QString());
+    if (!shutDown_) emit statusText(disconnectedText(), kRed);
+}
+
+void ConnectionController::shutdown() {
+    if (shutDown_) return;
+    if (state_ == State::AutoConnecting && automatic_) attempt_->abort();
+    stopReconnecting(reasonText(Reason::WindowClosed));
+    shutDown_ = true;
+    port_->shutdown();
+    setState(State::Idle);
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,53 @@
+#include "connection/HeadlessAttempt.h"
+
+#include <QTimer>
+
+#include "platform/Errors.h"
+#include "platform/WriteLog.h"
+
+namespace nimbrel {
+
+namespace {
+constexpr int kStepMs = 200;  // as the auto-connector's window steps it
+}  // namespace
+
+HeadlessAttempt::HeadlessAttempt(QObject* parent) : QObject(parent), timer_(new QTimer(this)) {
+    core_.setPowerOnAllowed(false);
+    timer_->setInterval(kStepMs);
+    connect(timer_, &QTimer::timeout, this, &HeadlessAttempt::step);
+    connect(&core_, &AutoConnector::timerStopRequested, timer_, &QTimer::stop);
+    connect(&core_, &AutoConnector::finished, this, &HeadlessAttempt::end);
+}
+
+HeadlessAttempt::~HeadlessAttempt() = default;
+
+void HeadlessAttempt::start(const tConnectionProfile& profile) {
+    core_.FormShow(profile);
+    timer_->start();
+}
+
+void HeadlessAttempt::abort() {
+    timer_->stop();
+    core_.FormClose();
+}
+
+void HeadlessAttempt::step() {
+    try {
+        core_.step();
+    } catch (const Error& e) {
+        // The window would report this in a box; here the log says it, and
+        // the attempt times out like an unanswered one.
+        WriteLog(QStringLiteral("Reconnect: %1").arg(e.text()));
+    }
+}
+
+void HeadlessAttempt::end(bool succeeded) {
+    const bool off = core_.receiverOff();
+    core_.FormClose();
+    if (!finished) return;
+    finished(succeeded ? AttemptOutcome::ServiceAnswers
+             : off     ? AttemptOutcome::ReceiverOff
+                       : AttemptOutcome::NoAnswer);
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+#include "autoconnect/AutoConnector.h"
+#include "connection/ConnectionPorts.h"
+
+class QTimer;
+
+namespace nimbrel {
+
+// The auto-connector's steps without their window, for the controller's own
+// attempts: the same core and the same log lines, stepped by a timer of its
+// own every 200 ms. It never sends the power-on key (a receiver that is off
+// ends the attempt as ReceiverOff), and a failure shows no message box.
+class HeadlessAttempt : public QObject, public AttemptPort {
+    Q_OBJECT
+public:
+    explicit HeadlessAttempt(QObject* parent = nullptr);
+    ~HeadlessAttempt() override;
+
+    void start(const tConnectionProfile& profile) override;
+    void abort() override;
+
+    // Where the outcome goes.
+    std::function<void(AttemptOutcome)> finished;
+
+    const AutoConnector& core() const { return core_; }
+
+private:
+    void step();
+    void end(bool succeeded);
+
+    AutoConnector core_;
+    QTimer* timer_;
+};
+
+}  // namespace nimbrel
