@@ -374,7 +374,6 @@ QString TForm1::trayToolTip() const {
     return tr("Nimbrel - %1 - %2").arg(profile, state);
 }
 
-
 void TForm1::showAbout() {
     AboutFacts facts;
     facts.version = QCoreApplication::applicationVersion();
