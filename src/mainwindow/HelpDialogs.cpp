@@ -22,10 +22,6 @@ namespace nimbrel {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("HelpDialogs", text);
-}
-
 QLabel* selectable(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -53,7 +49,8 @@ QTableWidget* table(const std::vector<ShortcutRow>& rows, const QString& name, Q
     auto* view = new QTableWidget(static_cast<int>(rows.size()), 2, parent);
     view->setObjectName(name);
     view->setAccessibleName(name);
-    view->setHorizontalHeaderLabels({tr("Keys"), tr("Does")});
+    view->setHorizontalHeaderLabels({QCoreApplication::translate("HelpDialogs", "Keys"),
+                                     QCoreApplication::translate("HelpDialogs", "Does")});
     view->verticalHeader()->hide();
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -80,7 +77,8 @@ std::map<int, QString> virtualKeyNames() {
             const int vk = virtualKeyCode(key, modifiers);
             if (vk < 0 || names.count(vk)) continue;
             QString name = QKeySequence(key).toString(QKeySequence::NativeText);
-            if (modifiers & Qt::KeypadModifier) name = tr("Keypad %1").arg(name);
+            if (modifiers & Qt::KeypadModifier)
+                name = QCoreApplication::translate("HelpDialogs", "Keypad %1").arg(name);
             names.emplace(vk, name);
         }
     }
@@ -93,7 +91,8 @@ QString buttonName(quint32 value) {
     for (const HandsetButton& button : kHandsetButtons) {
         if (button.keyA == key || button.keyB == key) {
             const QString name = QString::fromLatin1(button.name);
-            return shifted ? tr("Shift+%1").arg(name) : name;
+            return shifted ? QCoreApplication::translate("HelpDialogs", "Shift+%1").arg(name)
+                           : name;
         }
     }
     return QStringLiteral("0x") +
@@ -103,37 +102,47 @@ QString buttonName(quint32 value) {
 }  // namespace
 
 QDialog* makeAboutDialog(QWidget* parent, const AboutFacts& facts) {
-    QDialog* dialog = plainDialog(parent, tr("About Nimbrel"), QStringLiteral("AboutDialog"));
+    QDialog* dialog =
+        plainDialog(parent, QCoreApplication::translate("HelpDialogs", "About Nimbrel"),
+                    QStringLiteral("AboutDialog"));
     auto* layout = new QVBoxLayout(dialog);
-    auto* title = new QLabel(tr("Nimbrel %1").arg(facts.version), dialog);
+    auto* title = new QLabel(
+        QCoreApplication::translate("HelpDialogs", "Nimbrel %1").arg(facts.version), dialog);
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
     title->setFont(big);
     layout->addWidget(title);
-    layout->addWidget(selectable(tr("The remote control for a video recorder on the home "
+    layout->addWidget(selectable(
+        QCoreApplication::translate("HelpDialogs",
+                                    "The remote control for a video recorder on the home "
                                     "network."),
-                                 dialog));
+        dialog));
     // No licence file ships with the program yet: what holds until one does.
-    layout->addWidget(selectable(tr("Copyright Kestrow. All rights reserved."), dialog));
+    layout->addWidget(selectable(
+        QCoreApplication::translate("HelpDialogs", "Copyright Kestrow. All rights reserved."),
+        dialog));
 
     auto* form = new QFormLayout;
     QLabel* folder = selectable(QDir::toNativeSeparators(facts.programFolder), dialog);
     folder->setObjectName(QStringLiteral("Label_ProgramFolder"));
-    form->addRow(tr("Program folder:"), folder);
-    QLabel* log = selectable(facts.logFile.isEmpty()
-                                 ? tr("standard output (start Nimbrel from a terminal to see it)")
-                                 : QDir::toNativeSeparators(facts.logFile),
-                             dialog);
+    form->addRow(QCoreApplication::translate("HelpDialogs", "Program folder:"), folder);
+    QLabel* log = selectable(
+        facts.logFile.isEmpty()
+            ? QCoreApplication::translate(
+                  "HelpDialogs", "standard output (start Nimbrel from a terminal to see it)")
+            : QDir::toNativeSeparators(facts.logFile),
+        dialog);
     log->setObjectName(QStringLiteral("Label_LogFile"));
-    form->addRow(tr("Log:"), log);
+    form->addRow(QCoreApplication::translate("HelpDialogs", "Log:"), log);
     layout->addLayout(form);
 
     QDialogButtonBox* buttons = closeButton(dialog);
     QPushButton* open =
-        buttons->addButton(tr("&Open program folder"), QDialogButtonBox::ActionRole);
+        buttons->addButton(QCoreApplication::translate("HelpDialogs", "&Open program folder"),
+                           QDialogButtonBox::ActionRole);
     open->setObjectName(QStringLiteral("Button_OpenFolder"));
-    open->setAccessibleName(tr("Open program folder"));
+    open->setAccessibleName(QCoreApplication::translate("HelpDialogs", "Open program folder"));
     const QString path = facts.programFolder;
     QObject::connect(open, &QPushButton::clicked, dialog,
                      [path] { Dialogs::instance().openFolder(path); });
@@ -156,13 +165,17 @@ std::vector<ShortcutRow> keyMapRows(const KeyMapTable& keyMap) {
 QDialog* makeShortcutsDialog(QWidget* parent, const std::vector<ShortcutRow>& keyMap,
                              const std::vector<ShortcutRow>& window) {
     QDialog* dialog =
-        plainDialog(parent, tr("Keyboard shortcuts"), QStringLiteral("ShortcutsDialog"));
+        plainDialog(parent, QCoreApplication::translate("HelpDialogs", "Keyboard shortcuts"),
+                    QStringLiteral("ShortcutsDialog"));
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(selectable(tr("On the picture (click it first), keys press the "
+    layout->addWidget(selectable(
+        QCoreApplication::translate("HelpDialogs",
+                                    "On the picture (click it first), keys press the "
                                     "receiver's buttons, as the key map Nimbrel.ini says:"),
-                                 dialog));
+        dialog));
     layout->addWidget(table(keyMap, QStringLiteral("Table_KeyMap"), dialog));
-    layout->addWidget(selectable(tr("The window's own shortcuts:"), dialog));
+    layout->addWidget(selectable(
+        QCoreApplication::translate("HelpDialogs", "The window's own shortcuts:"), dialog));
     layout->addWidget(table(window, QStringLiteral("Table_Window"), dialog));
     layout->addWidget(closeButton(dialog));
     dialog->resize(520, 640);

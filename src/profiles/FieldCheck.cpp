@@ -9,10 +9,6 @@ namespace nimbrel {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("FieldCheck", text);
-}
-
 bool allDigits(const QString& text) {
     if (text.isEmpty()) return false;
     for (const QChar c : text)
@@ -71,22 +67,34 @@ bool isHostName(const QString& text) {
 QString fieldProblem(FieldKind kind, const QString& label, const QString& text) {
     switch (kind) {
         case FieldKind::Name:
-            if (text.trimmed().isEmpty()) return tr("%1: give the profile a name.").arg(label);
+            if (text.trimmed().isEmpty())
+                return QCoreApplication::translate("FieldCheck", "%1: give the profile a name.")
+                    .arg(label);
             return {};
         case FieldKind::Address:
-            if (text.isEmpty()) return tr("%1: type an IPv4 address or a host name.").arg(label);
+            if (text.isEmpty())
+                return QCoreApplication::translate("FieldCheck",
+                                                   "%1: type an IPv4 address or a host name.")
+                    .arg(label);
             if (isIpv4Address(text) || isHostName(text)) return {};
-            return tr("%1: \"%2\" is not an IPv4 address (like 192.168.1.20) or a host name.")
+            return QCoreApplication::translate(
+                       "FieldCheck",
+                       "%1: \"%2\" is not an IPv4 address (like 192.168.1.20) or a host name.")
                 .arg(label, text);
         case FieldKind::Port:
             if (wholeNumberIn(text, 1, 65535)) return {};
-            return tr("%1: a port is a number from 1 to 65535.").arg(label);
+            return QCoreApplication::translate("FieldCheck",
+                                               "%1: a port is a number from 1 to 65535.")
+                .arg(label);
         case FieldKind::Number:
             if (wholeNumberIn(text, 0, 2147483647)) return {};
-            return tr("%1: type a whole number (0 or more).").arg(label);
+            return QCoreApplication::translate("FieldCheck", "%1: type a whole number (0 or more).")
+                .arg(label);
         case FieldKind::Mac:
             if (isMac(text)) return {};
-            return tr("%1: incorrect MAC format; use the form 00:11:22:AA:BB:CC.").arg(label);
+            return QCoreApplication::translate(
+                       "FieldCheck", "%1: incorrect MAC format; use the form 00:11:22:AA:BB:CC.")
+                .arg(label);
     }
     return {};
 }
