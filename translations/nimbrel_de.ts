@@ -703,12 +703,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Direktmodus des Receivers: hellgrün, solange er an ist. Klicken schaltet die Anzeige um.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Direct mode</source>
-        <translation>Direktmodus</translation>
-    </message>
-    <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+163"/>
         <location line="+44"/>
         <location line="+191"/>
