@@ -62,7 +62,6 @@ void DirectModePanel::setDirectLook(bool direct) {
 void DirectModePanel::describe() {
     const QString words = direct_ ? tr("Direct mode on") : tr("Direct mode off");
     setAccessibleName(words);
-    setToolTip(words);
 }
 
 void DirectModePanel::mouseReleaseEvent(QMouseEvent* event) {

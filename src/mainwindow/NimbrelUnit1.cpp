@@ -186,7 +186,7 @@ void TForm1::createControls(QWidget* client) {
     Panel_DirectMode->setToolTip(
         tr("Direct mode of the receiver: light green while it is on. Click to switch the "
            "indicator."));
-    Panel_DirectMode->setAccessibleName(tr("Direct mode"));
+    // Its accessible name says its state in words (DirectModePanel).
     connect(Panel_DirectMode, &DirectModePanel::clicked, this,
             [this] { guarded(this, [this] { session().toggleDirectMode(); }); });
 

@@ -76,6 +76,8 @@ protected:
         create();
         form1->show();
         ASSERT_EQ(form1->exitRequest(), std::nullopt);
+        // Shown while a session is up.
+        form1->Panel_DirectMode->show();
     }
 };
 
