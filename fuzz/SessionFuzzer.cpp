@@ -363,16 +363,20 @@ void Harness::send(quint8 cut, bool readBetween) {
     // Write sizes from 1 to `most`, drawn from the cut: they differ from write
     // to write, but an input always cuts the same way.
     quint32 draw = cut * 2654435761u + 1;
-    while (!c->pending.isEmpty() && c->peer && !c->ended) {
+    // Written straight from the queue and dropped from it once at the end:
+    // taking each piece off its front would move the rest for every write.
+    qsizetype at = 0;
+    while (at < c->pending.size() && c->peer && !c->ended) {
         draw = draw * 1103515245u + 12345u;
-        const qsizetype n = std::min<qsizetype>(c->pending.size(), 1 + (draw >> 8) % most);
-        const QByteArray piece = c->pending.left(n);
-        c->pending.remove(0, n);
-        c->sent += piece;
-        c->peer->write(piece);
+        const qsizetype n = std::min<qsizetype>(c->pending.size() - at, 1 + (draw >> 8) % most);
+        const char* piece = c->pending.constData() + at;
+        at += n;
+        c->sent.append(piece, n);
+        c->peer->write(piece, n);
         c->peer->flush();
         if (readBetween) QCoreApplication::processEvents();
     }
+    c->pending.remove(0, at);
 }
 
 void Harness::peerClose() {
