@@ -10,7 +10,7 @@ nimbrel_packages=(
     dosfstools fusefat
     desktop-file-utils appstream dpkg-dev file python3
     weston imagemagick
-    xvfb openbox dbus at-spi2-core python3-pyatspi
+    xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
 )
 
 ensure_packages() {

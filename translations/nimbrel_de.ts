@@ -4,7 +4,7 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../src/mainwindow/CommandLine.cpp" line="+16"/>
+        <location filename="../src/mainwindow/CommandLine.cpp" line="+16" />
         <source>Nimbrel, the remote control for a video recorder on the home network.
 
 Without options it opens its window. For scripts: --screenshot and --key
@@ -25,57 +25,57 @@ Das Protokoll geht auf die Standardausgabe; mit --list-profiles, --version und -
 enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Standardfehlerausgabe.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+26" />
         <source>Show this help and exit.</source>
         <translation>Diese Hilfe zeigen und beenden.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+3" />
         <source>Show the version and exit.</source>
         <translation>Die Version zeigen und beenden.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+3" />
         <source>Use the connection profile called &lt;name&gt; (any case).</source>
         <translation>Das Verbindungsprofil namens &lt;name&gt; verwenden (Groß-/Kleinschreibung egal).</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Print the connection profiles&apos; names, one a line, and exit.</source>
+        <location line="+5" />
+        <source>Print the connection profiles' names, one a line, and exit.</source>
         <translation>Die Namen der Verbindungsprofile ausgeben, einen je Zeile, und beenden.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+4" />
         <source>Connect with the current profile at start.</source>
         <translation>Beim Start mit dem aktuellen Profil verbinden.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Connect, wait for the receiver&apos;s picture and until it has been quiet for 500 ms, save it to &lt;file&gt; (.jpg, .jpeg, .bmp or .png) and exit.</source>
+        <location line="+3" />
+        <source>Connect, wait for the receiver's picture and until it has been quiet for 500 ms, save it to &lt;file&gt; (.jpg, .jpeg, .bmp or .png) and exit.</source>
         <translation>Verbinden, auf das Bild des Receivers warten, bis es 500 ms lang ruhig war, es in &lt;file&gt; speichern (.jpg, .jpeg, .bmp oder .png) und beenden.</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>With --screenshot: the longest wait, from the connection, for the receiver&apos;s picture (none: exit 3, no file) and for it to become quiet (it is taken then as it is) (default 10000).</source>
+        <location line="+7" />
+        <source>With --screenshot: the longest wait, from the connection, for the receiver's picture (none: exit 3, no file) and for it to become quiet (it is taken then as it is) (default 10000).</source>
         <translation>Mit --screenshot: die längste Wartezeit ab der Verbindung auf das Bild des Receivers (keines: Ende mit 3, keine Datei) und darauf, dass es ruhig wird (dann wird es genommen, wie es ist) (Vorgabe 10000).</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+8" />
         <source>Connect and send the handset keys named (any case, e.g. --key menu ok 2), press and release 300 ms apart, then exit, or take the screenshot after them.</source>
         <translation>Verbinden und die genannten Fernbedienungstasten senden (Groß-/Kleinschreibung egal, z. B. --key menu ok 2), Drücken und Loslassen 300 ms auseinander, dann beenden oder danach das Bildschirmfoto aufnehmen.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+8" />
         <source>Save a picture of the window to &lt;file&gt; once connected, then quit.</source>
         <translation>Nach dem Verbinden ein Bild des Fensters in &lt;file&gt; speichern, dann beenden.</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Milliseconds between connection and --grab&apos;s picture (default 3000).</source>
+        <location line="+5" />
+        <source>Milliseconds between connection and --grab's picture (default 3000).</source>
         <translation>Millisekunden zwischen Verbindung und dem Bild von --grab (Vorgabe 3000).</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+7" />
         <source>More key names for --key.</source>
         <translation>Weitere Tastennamen für --key.</translation>
     </message>
@@ -83,69 +83,69 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>Errors</name>
     <message>
-        <location filename="../src/platform/HexText.h" line="+25"/>
-        <source>&quot;$%1&quot; is an invalid integer</source>
+        <location filename="../src/platform/HexText.h" line="+25" />
+        <source>"$%1" is an invalid integer</source>
         <translation>„$%1“ ist keine gültige Zahl</translation>
     </message>
     <message>
-        <location filename="../src/profiles/ProfileStore.cpp" line="+165"/>
+        <location filename="../src/profiles/ProfileStore.cpp" line="+165" />
         <source>%1: [%2] %3 holds a line break, which the file cannot hold</source>
         <translation>%1: [%2] %3 enthält einen Zeilenumbruch, den die Datei nicht aufnehmen kann</translation>
     </message>
     <message>
-        <location line="+77"/>
-        <source>Cannot read the file &quot;%1&quot;</source>
+        <location line="+77" />
+        <source>Cannot read the file "%1"</source>
         <translation>Die Datei „%1“ kann nicht gelesen werden</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>Cannot write the file &quot;%1&quot;</source>
+        <location line="+7" />
+        <source>Cannot write the file "%1"</source>
         <translation>Die Datei „%1“ kann nicht geschrieben werden</translation>
     </message>
     <message>
-        <location line="+66"/>
-        <source>Cannot write the file &quot;%1&quot;: another copy of the program is saving it</source>
+        <location line="+66" />
+        <source>Cannot write the file "%1": another copy of the program is saving it</source>
         <translation>Die Datei „%1“ kann nicht geschrieben werden: eine andere Instanz des Programms speichert sie gerade</translation>
     </message>
     <message>
-        <location line="+291"/>
-        <source>Cannot delete the file &quot;%1&quot;</source>
+        <location line="+314" />
+        <source>Cannot delete the file "%1"</source>
         <translation>Die Datei „%1“ kann nicht gelöscht werden</translation>
     </message>
     <message>
-        <location filename="../src/profiles/SettingsStore.cpp" line="+29"/>
-        <source>Invalid registry data type: &quot;%1&quot;</source>
+        <location filename="../src/profiles/SettingsStore.cpp" line="+29" />
+        <source>Invalid registry data type: "%1"</source>
         <translation>Ungültiger Datentyp in den Einstellungen: „%1“</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>Cannot read the settings file &quot;%1&quot;</source>
+        <location line="+7" />
+        <source>Cannot read the settings file "%1"</source>
         <translation>Die Einstellungsdatei „%1“ kann nicht gelesen werden</translation>
     </message>
     <message>
-        <location line="+76"/>
-        <source>Cannot write the settings file &quot;%1&quot;</source>
+        <location line="+76" />
+        <source>Cannot write the settings file "%1"</source>
         <translation>Die Einstellungsdatei „%1“ kann nicht geschrieben werden</translation>
     </message>
     <message>
-        <location filename="../src/socket/WSocket.cpp" line="+135"/>
-        <source>&quot;%1&quot; is an invalid integer</source>
+        <location filename="../src/socket/WSocket.cpp" line="+135" />
+        <source>"%1" is an invalid integer</source>
         <translation>„%1“ ist keine gültige Zahl</translation>
     </message>
 </context>
 <context>
     <name>FormatByteSize</name>
     <message>
-        <location filename="../src/session/FormatByteSize.cpp" line="+27"/>
+        <location filename="../src/session/FormatByteSize.cpp" line="+27" />
         <source>%1 bytes</source>
-        <extracomment>A traffic panel&apos;s count below 1 KB (&quot;Xmt=12 bytes&quot;); the panel is narrow.</extracomment>
+        <extracomment>A traffic panel's count below 1 KB ("Xmt=12 bytes"); the panel is narrow.</extracomment>
         <translation>%1 Bytes</translation>
     </message>
 </context>
 <context>
     <name>MacAddress</name>
     <message>
-        <location filename="../src/profiles/MacAddress.cpp" line="+16"/>
+        <location filename="../src/profiles/MacAddress.cpp" line="+16" />
         <source>Incorrect MAC format</source>
         <translation>Ungültiges MAC-Format</translation>
     </message>
@@ -153,76 +153,76 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>Screenshot</name>
     <message>
-        <location filename="../src/canvas/Screenshot.cpp" line="+53"/>
-        <source>Cannot write &quot;%1&quot;: %2</source>
+        <location filename="../src/canvas/Screenshot.cpp" line="+53" />
+        <source>Cannot write "%1": %2</source>
         <translation>„%1“ kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location line="+35"/>
-        <source>Cannot make the folder &quot;%1&quot;</source>
+        <location line="+35" />
+        <source>Cannot make the folder "%1"</source>
         <translation>Der Ordner „%1“ kann nicht angelegt werden</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+13" />
         <source>Save Screenshot</source>
         <translation>Bildschirmfoto speichern</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>JPEG (*.jpg);;Bitmap(*.bmp);;PNG (*.png);;All files (*)</source>
-        <extracomment>The save dialog&apos;s file types; keep the patterns in parentheses as they are.</extracomment>
+        <extracomment>The save dialog's file types; keep the patterns in parentheses as they are.</extracomment>
         <translation>JPEG (*.jpg);;Bitmap(*.bmp);;PNG (*.png);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>Nothing was saved to &quot;%1&quot;. Screenshots can be saved as .jpg, .jpeg, .bmp or .png files.</source>
+        <location line="+10" />
+        <source>Nothing was saved to "%1". Screenshots can be saved as .jpg, .jpeg, .bmp or .png files.</source>
         <translation>Nichts wurde in „%1“ gespeichert. Bildschirmfotos lassen sich als .jpg-, .jpeg-, .bmp- oder .png-Dateien speichern.</translation>
     </message>
 </context>
 <context>
     <name>nimbrel::AutoConnector</name>
     <message>
-        <location filename="../src/autoconnect/AutoConnector.cpp" line="+16"/>
-        <source>  Waiting for Toppy (%1&quot;)</source>
-        <translation>  Warte auf Toppy (%1&quot;)</translation>
+        <location filename="../src/autoconnect/AutoConnector.cpp" line="+16" />
+        <source>  Waiting for Toppy (%1")</source>
+        <translation>  Warte auf Toppy (%1")</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>  Waiting for Nimbrel (%1&quot;)</source>
-        <translation>  Warte auf Nimbrel (%1&quot;)</translation>
+        <location line="+2" />
+        <source>  Waiting for Nimbrel (%1")</source>
+        <translation>  Warte auf Nimbrel (%1")</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+3" />
         <source>  Waiting for Corvix</source>
         <translation>  Warte auf Corvix</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>  Waiting for Toppy</source>
         <translation>  Warte auf Toppy</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>  Waiting for Nimbrel</source>
         <translation>  Warte auf Nimbrel</translation>
     </message>
     <message>
-        <location line="+92"/>
+        <location line="+92" />
         <source>No response from Corvix</source>
         <translation>Keine Antwort vom Corvix</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+31" />
         <source>Failed to start Toppy</source>
         <translation>Toppy ließ sich nicht einschalten</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+20" />
         <source>Toppy is on but Nimbrel does not respond</source>
         <translation>Toppy ist an, aber Nimbrel antwortet nicht</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+3" />
         <source>Toppy is not reachable (powered off or Nimbrel is not responding)</source>
         <translation>Toppy ist nicht erreichbar (ausgeschaltet, oder Nimbrel antwortet nicht)</translation>
     </message>
@@ -230,17 +230,17 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::DirectModePanel</name>
     <message>
-        <location filename="../src/mainwindow/DirectModePanel.cpp" line="+30"/>
+        <location filename="../src/mainwindow/DirectModePanel.cpp" line="+30" />
         <source>Direct</source>
         <translation>Direkt</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+33" />
         <source>Direct mode on</source>
         <translation>Direktmodus an</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+0" />
         <source>Direct mode off</source>
         <translation>Direktmodus aus</translation>
     </message>
@@ -248,263 +248,263 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::HandsetButton</name>
     <message>
-        <location filename="../src/handset/HandsetTable.h" line="+107"/>
+        <location filename="../src/handset/HandsetTable.h" line="+107" />
         <source>Power</source>
         <translation>Ein/Aus</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Mute</source>
         <translation>Stumm</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>1</source>
         <translation>1</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>2</source>
         <translation>2</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>3</source>
         <translation>3</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>4</source>
         <translation>4</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>5</source>
         <translation>5</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>6</source>
         <translation>6</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>7</source>
         <translation>7</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>8</source>
         <translation>8</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>9</source>
         <translation>9</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Recall</source>
         <translation>Letzter Kanal</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>0</source>
         <translation>0</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>TV/Radio</source>
         <translation>TV/Radio</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Volume +</source>
         <translation>Lautstärke +</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Volume -</source>
         <translation>Lautstärke -</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Channel +</source>
         <translation>Programm +</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Channel -</source>
         <translation>Programm -</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Up</source>
         <translation>Hoch</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Down</source>
         <translation>Runter</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Right</source>
         <translation>Rechts</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Left</source>
         <translation>Links</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Menu</source>
         <translation>Menü</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Guide</source>
         <translation>Programmführer</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Archive</source>
         <translation>Archiv</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Exit</source>
         <translation>Verlassen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Red</source>
         <translation>Rot</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Green</source>
         <translation>Grün</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Yellow</source>
         <translation>Gelb</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Blue</source>
         <translation>Blau</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Teletext</source>
         <translation>Videotext</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Audio</source>
         <translation>Tonspur</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Subtitle</source>
         <translation>Untertitel</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>List</source>
         <translation>Liste</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Favourites</source>
         <translation>Favoriten</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Sleep</source>
         <translation>Ausschalttimer</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Options</source>
         <translation>Optionen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Info</source>
         <translation>Info</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Record</source>
         <translation>Aufnahme</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Pause</source>
         <translation>Pause</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Slow</source>
         <translation>Zeitlupe</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+10"/>
+        <location line="+1" />
+        <location line="+10" />
         <source>Format</source>
         <translation>Format</translation>
     </message>
     <message>
-        <location line="-9"/>
+        <location line="-9" />
         <source>Rewind</source>
         <translation>Rücklauf</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Jump</source>
         <translation>Springen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Play</source>
         <translation>Wiedergabe</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Fast forward</source>
         <translation>Vorlauf</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Previous</source>
         <translation>Vorheriges</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Stop</source>
         <translation>Stopp</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Bookmark</source>
         <translation>Lesezeichen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Next</source>
         <translation>Nächstes</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Back</source>
         <translation>Zurück</translation>
     </message>
@@ -512,12 +512,12 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::HandsetPanel</name>
     <message>
-        <location filename="../src/handset/HandsetPanel.cpp" line="+209"/>
+        <location filename="../src/handset/HandsetPanel.cpp" line="+209" />
         <source>Not connected. Ctrl+click sends the key by infrared.</source>
         <translation>Nicht verbunden. Strg+Klick sendet die Taste per Infrarot.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Not connected.</source>
         <translation>Nicht verbunden.</translation>
     </message>
@@ -525,38 +525,38 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::RemoteImage</name>
     <message>
-        <location filename="../src/handset/HandsetAccessible.cpp" line="+80"/>
+        <location filename="../src/handset/HandsetAccessible.cpp" line="+80" />
         <source>Handset</source>
         <translation>Fernbedienung</translation>
     </message>
     <message>
-        <location line="+32"/>
-        <source>The receiver&apos;s handset. Each button sends its key; Ctrl+click sends it by infrared.</source>
+        <location line="+32" />
+        <source>The receiver's handset. Each button sends its key; Ctrl+click sends it by infrared.</source>
         <translation>Die Fernbedienung des Receivers. Jede Taste sendet ihren Code; Strg+Klick sendet ihn per Infrarot.</translation>
     </message>
 </context>
 <context>
     <name>nimbrel::ScreenCanvas</name>
     <message>
-        <location filename="../src/canvas/ScreenCanvas.cpp" line="+69"/>
-        <source>Picture of the receiver&apos;s screen</source>
+        <location filename="../src/canvas/ScreenCanvas.cpp" line="+69" />
+        <source>Picture of the receiver's screen</source>
         <translation>Bild des Receiver-Bildschirms</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>The receiver&apos;s on-screen display, live. Keys typed here go to the receiver.</source>
+        <location line="+2" />
+        <source>The receiver's on-screen display, live. Keys typed here go to the receiver.</source>
         <translation>Die Bildschirmanzeige des Receivers, live. Hier getippte Tasten gehen an den Receiver.</translation>
     </message>
 </context>
 <context>
     <name>nimbrel::Session</name>
     <message>
-        <location filename="../src/session/Session.cpp" line="+15"/>
+        <location filename="../src/session/Session.cpp" line="+15" />
         <source>Disconnected</source>
         <translation>Getrennt</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>Authentication failed</source>
         <translation>Anmeldung fehlgeschlagen</translation>
     </message>
@@ -564,159 +564,154 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::TForm1</name>
     <message>
-        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+152"/>
+        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+153" />
         <source>&amp;Profile</source>
         <translation>&amp;Profil</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location line="+169"/>
+        <location line="+11" />
+        <location line="+169" />
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-163"/>
+        <location line="-163" />
         <source>Hide OSD on Toppy</source>
         <translation>OSD auf dem Toppy ausblenden</translation>
     </message>
     <message>
-        <location line="+42"/>
-        <location line="+116"/>
-        <location line="+153"/>
+        <location line="+42" />
+        <location line="+115" />
+        <location line="+187" />
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-249"/>
+        <location line="-282" />
         <source>Connects to the receiver of the chosen profile, or ends the connection</source>
         <translation>Verbindet mit dem Receiver des gewählten Profils oder beendet die Verbindung</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Handset layout</source>
         <translation>Fernbedienungsmodell</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Scroll the handset</source>
         <translation>Fernbedienung verschieben</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Receiver&apos;s screen</source>
+        <location line="+1" />
+        <source>Receiver's screen</source>
         <translation>Bildschirm des Receivers</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>While it has the keyboard focus, keys go to the receiver through the key map</source>
         <translation>Solange es den Tastaturfokus hat, gehen Tasten über die Tastenbelegung an den Receiver</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Picture of the receiver&apos;s screen</source>
-        <translation>Bild des Receiver-Bildschirms</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Sent</source>
         <translation>Gesendet</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Received</source>
         <translation>Empfangen</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+22" />
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>&amp;Save Screenshot...</source>
         <translation>Bildschirmfoto &amp;speichern...</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+5" />
         <source>&amp;Background color...</source>
         <translation>&amp;Hintergrundfarbe...</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+8" />
         <source>Connection &amp;profiles...</source>
         <translation>&amp;Verbindungsprofile...</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>&amp;Minimize To Tray</source>
         <translation>In den &amp;Infobereich minimieren</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+4" />
         <source>Re&amp;connect Automatically</source>
         <translation>&amp;Automatisch neu verbinden</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+5" />
         <source>E&amp;xit</source>
         <translation>&amp;Beenden</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>&amp;Edit</source>
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>&amp;Paste numbers (^V)</source>
         <translation>Zahlen &amp;einfügen (^V)</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+8" />
         <source>&amp;TMS</source>
         <translation>&amp;TMS</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>&amp;Capture frame</source>
         <translation>Bild &amp;aufnehmen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+3" />
         <source>C&amp;lear frame</source>
         <translation>Bild &amp;löschen</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>&amp;Reboot</source>
         <translation>&amp;Neu starten</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,<byte value="xd"/>
+        <location line="+10" />
+        <source>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,<byte value="xd" />
 kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</source>
         <extracomment>The receiver asks before it is switched off during a recording.</extracomment>
         <translation>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,</translation>
     </message>
     <message>
-        <location line="+49"/>
-        <location line="+207"/>
+        <location line="+51" />
+        <location line="+239" />
         <source>Disconnected</source>
         <translation>Getrennt</translation>
     </message>
     <message>
-        <location line="-175"/>
-        <source>At least one connection profile is necessary.<byte value="xd"/>
+        <location line="-207" />
+        <source>At least one connection profile is necessary.<byte value="xd" />
 Please restart Nimbrel and define a profile.</source>
         <translation>Mindestens ein Verbindungsprofil ist nötig.</translation>
     </message>
     <message>
-        <location line="+97"/>
-        <source>Trying to connect to &apos;%1&apos;</source>
-        <translation>Verbindung zu &apos;%1&apos; wird aufgebaut</translation>
+        <location line="+129" />
+        <source>Trying to connect to '%1'</source>
+        <translation>Verbindung zu '%1' wird aufgebaut</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+62" />
         <source>Reconnecting in %1 s</source>
         <translation>Neue Verbindung in %1 s</translation>
     </message>
@@ -724,252 +719,252 @@ Please restart Nimbrel and define a profile.</source>
 <context>
     <name>nimbrel::TForm2</name>
     <message>
-        <location filename="../src/autoconnect/NimbrelUnit2.cpp" line="+27"/>
+        <location filename="../src/autoconnect/NimbrelUnit2.cpp" line="+27" />
         <source>Nimbrel - AutoConnector</source>
         <translation>Nimbrel - Automatische Verbindung</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+11" />
         <source>Connection steps</source>
         <translation>Verbindungsschritte</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+60" />
         <source>Action</source>
         <translation>Aktion</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+39" />
         <source>%1: done</source>
-        <extracomment>A row of the auto-connector&apos;s list with its check mark, for a screen reader.</extracomment>
+        <extracomment>A row of the auto-connector's list with its check mark, for a screen reader.</extracomment>
         <translation>%1: erledigt</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>%1: failed</source>
-        <extracomment>A row of the auto-connector&apos;s list with its red cross, for a screen reader.</extracomment>
+        <extracomment>A row of the auto-connector's list with its red cross, for a screen reader.</extracomment>
         <translation>%1: fehlgeschlagen</translation>
     </message>
 </context>
 <context>
     <name>nimbrel::TForm3</name>
     <message>
-        <location filename="../src/profiles/NimbrelUnit3.cpp" line="+89"/>
+        <location filename="../src/profiles/NimbrelUnit3.cpp" line="+89" />
         <source>Nimbrel - Connection Profiles</source>
         <translation>Nimbrel - Verbindungsprofile</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+34" />
         <source>&amp;Profiles</source>
         <translation>&amp;Profile</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>&amp;Export to INI</source>
         <translation>In INI &amp;exportieren</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>&amp;Import from INI</source>
         <translation>Aus INI &amp;importieren</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>&amp;Delete INI</source>
         <translation>INI &amp;löschen</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+10" />
         <source>New</source>
         <translation>Neu</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>Delete</source>
         <translation>Löschen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+3" />
         <source>Profile &amp;name</source>
         <translation>Profil&amp;name</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+4" />
         <source>&amp;Corvix in use</source>
         <translation>&amp;Corvix aktiv</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+3" />
         <source>&amp;IP</source>
         <translation>&amp;IP</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>P&amp;ort</source>
         <translation>P&amp;ort</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Response ti&amp;meout</source>
         <translation>Antwort&amp;zeit</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>R&amp;etries</source>
         <translation>V&amp;ersuche</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>&amp;Remote Mode</source>
         <translation>&amp;Fernbedienungsmodus</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>Po&amp;wer-on Mode</source>
         <translation>Ein&amp;schaltmodus</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Toppy Pin&amp;g IP</source>
         <translation>Toppy-Pin&amp;g-IP</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Toppy Ping M&amp;AC</source>
         <translation>Toppy-Ping-M&amp;AC</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+3" />
         <source>Topp&amp;y IP</source>
         <translation>Topp&amp;y-IP</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Por&amp;t</source>
         <translation>Por&amp;t</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>&amp;VFD Port</source>
         <translation>&amp;VFD-Port</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>&amp;Boot timeout</source>
         <translation>&amp;Bootzeitlimit</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Retrie&amp;s</source>
         <translation>Versuc&amp;he</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Nimbrel passwor&amp;d</source>
         <translation>Nimbrel-Pass&amp;wort</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+6" />
         <source>Nimbrel timeo&amp;ut</source>
         <translation>Nimbrel-Zeit&amp;limit</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+3" />
         <source>Save changes</source>
         <translation>Speichern</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+22" />
         <source>Connection profiles</source>
         <translation>Verbindungsprofile</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Corvix transmitter</source>
         <translation>Corvix-Sender</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Toppy</source>
         <translation>Toppy</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Corvix in use</source>
         <translation>Corvix aktiv</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Corvix IP</source>
         <translation>Corvix-IP</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Corvix port</source>
         <translation>Corvix-Port</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Corvix response timeout</source>
         <translation>Corvix-Antwortzeit</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Corvix retries</source>
         <translation>Corvix-Versuche</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Toppy port</source>
         <translation>Toppy-Port</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Boot retries</source>
         <translation>Boot-Versuche</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+106" />
         <source>At least one profile is necessary</source>
         <translation>Mindestens ein Profil ist nötig</translation>
     </message>
     <message>
-        <location line="+142"/>
+        <location line="+142" />
         <source>Incorrect MAC format</source>
         <translation>Ungültiges MAC-Format</translation>
     </message>
     <message>
-        <location filename="../src/profiles/ModeLabels.h" line="+12"/>
+        <location filename="../src/profiles/ModeLabels.h" line="+12" />
         <source>Same as normal mode</source>
         <translation>Wie normaler Modus</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Mode 1 (TF5000 MP)</source>
         <translation>Modus 1 (TF5000 MP)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Mode 2</source>
         <translation>Modus 2</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Mode 3</source>
         <translation>Modus 3</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Mode 4 (TF5000)</source>
         <translation>Modus 4 (TF5000)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Mode 5 (TMS)</source>
         <translation>Modus 5 (TMS)</translation>
     </message>
@@ -977,96 +972,96 @@ Please restart Nimbrel and define a profile.</source>
 <context>
     <name>nimbrel::TrafficPanel</name>
     <message>
-        <location filename="../src/mainwindow/TrafficPanel.cpp" line="+40"/>
+        <location filename="../src/mainwindow/TrafficPanel.cpp" line="+40" />
         <source>%1: %2</source>
-        <comment>a traffic panel for a screen reader: what it counts, the count (&quot;Sent: 1.5 KB&quot;)</comment>
+        <comment>a traffic panel for a screen reader: what it counts, the count ("Sent: 1.5 KB")</comment>
         <translation>%1: %2</translation>
     </message>
 </context>
 <context>
     <name>nimbrel::ViewController</name>
     <message>
-        <location filename="../src/mainwindow/ViewController.cpp" line="+84"/>
+        <location filename="../src/mainwindow/ViewController.cpp" line="+84" />
         <source>&amp;View</source>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+12" />
         <source>&amp;Zoom 100 %</source>
         <translation>&amp;Zoom 100 %</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Zoom &amp;150 %</source>
         <translation>Zoom &amp;150 %</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Zoom &amp;200 %</source>
         <translation>Zoom &amp;200 %</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>&amp;Fit to window</source>
         <translation>An &amp;Fenster anpassen</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+10" />
         <source>Zoom &amp;in</source>
         <translation>&amp;Vergrößern</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+6" />
         <source>Zoom &amp;out</source>
         <translation>Ver&amp;kleinern</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+6" />
         <source>&amp;Aspect</source>
         <translation>&amp;Seitenverhältnis</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+9" />
         <source>&amp;Pixels 1:1</source>
         <translation>&amp;Pixel 1:1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>&amp;4:3</source>
         <translation>&amp;4:3</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+2" />
         <source>1&amp;6:9</source>
         <translation>1&amp;6:9</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+13" />
         <source>F&amp;ull screen</source>
         <translation>V&amp;ollbild</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+4" />
         <source>Show &amp;handset</source>
         <translation>Fernbedienung ze&amp;igen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+3" />
         <source>&amp;Copy picture</source>
         <translation>Bild &amp;kopieren</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+6" />
         <source>&amp;Quick screenshot</source>
         <translation>S&amp;chnelles Bildschirmfoto</translation>
     </message>
     <message>
-        <location line="+207"/>
+        <location line="+207" />
         <source>Quick screenshot saved to %1</source>
         <translation>Schnelles Bildschirmfoto gespeichert unter %1</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+1" />
         <source>Screenshot saved to %1</source>
         <translation>Bildschirmfoto gespeichert unter %1</translation>
     </message>

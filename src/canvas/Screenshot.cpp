@@ -95,14 +95,24 @@ QString saveQuickScreenshot(const QImage& visible, const QString& folder, const 
     return path;
 }
 
-void Menu_File_SaveScreenClick(QWidget* parent, const QImage& visible) {
+QString suggestedScreenshotPath(const QString& lastFolder, const QString& pictures,
+                                const QString& profile, const QDateTime& time) {
+    const QString folder =
+        !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir() ? lastFolder : pictures;
+    return QDir(folder).filePath(quickScreenshotName(profile, time).chopped(4) +
+                                 QStringLiteral(".jpg"));
+}
+
+QString Menu_File_SaveScreenClick(QWidget* parent, const QImage& visible,
+                                  const QString& suggested) {
+    QString written;
     guarded(parent, [&] {
         const QString fileName = Dialogs::instance().saveFileName(
             parent, QCoreApplication::translate("Screenshot", "Save Screenshot"),
             //: The save dialog's file types; keep the patterns in parentheses as they are.
             QCoreApplication::translate("Screenshot",
                                         "JPEG (*.jpg);;Bitmap(*.bmp);;PNG (*.png);;All files (*)"),
-            QStringLiteral("jpg"));
+            QStringLiteral("jpg"), suggested);
         if (fileName.isEmpty()) return;
         const QByteArray format = screenshotFormat(fileName);
         if (format.isEmpty()) {
@@ -118,7 +128,9 @@ void Menu_File_SaveScreenClick(QWidget* parent, const QImage& visible) {
             return;
         }
         writeScreenshot(visible, fileName, format);
+        written = fileName;
     });
+    return written;
 }
 
 }  // namespace nimbrel

@@ -33,10 +33,18 @@ QString quickScreenshotName(const QString& profile, const QDateTime& time);
 QString saveQuickScreenshot(const QImage& visible, const QString& folder, const QString& profile,
                             const QDateTime& time);
 
-// "Save Screenshot...": asks for a file name and saves the visible image. A
+// Where "Save Screenshot..." opens: the last folder a screenshot was saved
+// to while it still exists, else `pictures`; the name as a quick
+// screenshot's, as a JPEG.
+QString suggestedScreenshotPath(const QString& lastFolder, const QString& pictures,
+                                const QString& profile, const QDateTime& time);
+
+// "Save Screenshot...": asks for a file name, opening at `suggested`, and
+// saves the visible image; gives the file written (empty when none was). A
 // name with an extension that no supported format has writes nothing and says
 // so in a message box naming the supported extensions; a file that cannot be
 // written shows the error.
-void Menu_File_SaveScreenClick(QWidget* parent, const QImage& visible);
+QString Menu_File_SaveScreenClick(QWidget* parent, const QImage& visible,
+                                  const QString& suggested = QString());
 
 }  // namespace nimbrel

@@ -180,9 +180,14 @@ std::optional<quint32> handsetKeyByName(const QString& name, int selectorIndex) 
     return std::nullopt;
 }
 
+// A name that two layouts give to buttons of their own ("Format") is one
+// name to the user, as handsetKeyByName takes it.
 QStringList handsetKeyNames() {
     QStringList names;
-    for (const HandsetButton& button : kHandsetButtons) names << QString::fromLatin1(button.name);
+    for (const HandsetButton& button : kHandsetButtons) {
+        const QString name = QString::fromLatin1(button.name);
+        if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+    }
     return names;
 }
 

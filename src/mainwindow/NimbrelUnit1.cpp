@@ -6,13 +6,15 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -24,6 +26,7 @@
 #include "keymap/NumberPaste.h"
 #include "mainwindow/Accessibles.h"
 #include "mainwindow/DirectModePanel.h"
+#include "mainwindow/HelpDialogs.h"
 #include "mainwindow/TrafficPanel.h"
 #include "mainwindow/ViewController.h"
 #include "mainwindow/ViewSettings.h"
@@ -61,7 +64,6 @@ const QString kMinimizeToTray = QStringLiteral("MinimizeToTray");
 const QString kReconnectAutomatically = QStringLiteral("ReconnectAutomatically");
 
 constexpr QSize kClientSize(991, 788);
-constexpr QPoint kWindowPosition(416, 0);
 constexpr quint32 kBlack = 0;  // 0x00BBGGRR, as Session::kRed
 
 // The program's icon, the same pictures as the installed hicolor theme's.
@@ -117,12 +119,14 @@ TForm1::TForm1(QWidget* parent)
     // Fixed size, the client area plus the menu bar, until the View menu
     // zooms, fits the window or goes full screen.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(kWindowPosition);
+    // Placed at the first showing (ViewController::placeAtStart), when the
+    // screens are known.
 
+    createTrayMenu();
     if (systemTrayAvailable()) {
         TrayIcon1 = new QSystemTrayIcon(this);
         TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-        TrayIcon1->setToolTip(QStringLiteral("Nimbrel"));
+        TrayIcon1->setContextMenu(TrayMenu);
         connect(TrayIcon1, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     if (reason == QSystemTrayIcon::Trigger) TrayIcon1Click();
@@ -130,6 +134,7 @@ TForm1::TForm1(QWidget* parent)
     }
 
     wireSession();
+    showConnectionState();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -175,6 +180,10 @@ void TForm1::createControls(QWidget* client) {
 
     Panel_DirectMode = new DirectModePanel(client);
     Panel_DirectMode->setGeometry(392, 5, 81, 25);
+    Panel_DirectMode->setToolTip(
+        tr("Direct mode of the receiver: light green while it is on. Click to switch the "
+           "indicator."));
+    Panel_DirectMode->setAccessibleName(tr("Direct mode"));
     connect(Panel_DirectMode, &DirectModePanel::clicked, this,
             [this] { guarded(this, [this] { session_->toggleDirectMode(); }); });
 
@@ -235,7 +244,6 @@ void TForm1::describeControls() {
     Panel_Image->setAccessibleName(tr("Receiver's screen"));
     Panel_Image->setAccessibleDescription(
         tr("While it has the keyboard focus, keys go to the receiver through the key map"));
-    Image1->setAccessibleName(tr("Picture of the receiver's screen"));
     Panel_NetworkXmt->setSpokenName(tr("Sent"));
     Panel_NetworkRcv->setSpokenName(tr("Received"));
 
@@ -264,7 +272,15 @@ void TForm1::createMenus() {
     Menu_File_SaveScreen = file->addAction(tr("&Save Screenshot..."));
     Menu_File_SaveScreen->setObjectName(QStringLiteral("Menu_File_SaveScreen"));
     connect(Menu_File_SaveScreen, &QAction::triggered, this, [this] {
-        guarded(this, [this] { Menu_File_SaveScreenClick(this, decoder_->Image1()); });
+        guarded(this, [this] {
+            const QString profile = ProfileCount > 0 ? currentConnectionProfile().Name : QString();
+            const QString suggested = suggestedScreenshotPath(
+                lastScreenshotFolder_,
+                QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), profile,
+                QDateTime::currentDateTime());
+            const QString written = Menu_File_SaveScreenClick(this, decoder_->Image1(), suggested);
+            if (!written.isEmpty()) lastScreenshotFolder_ = QFileInfo(written).absolutePath();
+        });
     });
     Menu_File_Backgroundcolor = file->addAction(tr("&Background color..."));
     Menu_File_Backgroundcolor->setObjectName(QStringLiteral("Menu_File_Backgroundcolor"));
@@ -289,13 +305,13 @@ void TForm1::createMenus() {
 
     Edit1 = menuBar()->addMenu(tr("&Edit"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Menu_Edit_PasteNumbers = item(Edit1, tr("&Paste numbers (^V)"), "Menu_Edit_PasteNumbers",
+    // The shortcut beside the caption as Qt draws every menu's, in the
+    // keyboard's own words, instead of a "(^V)" in the caption; an action of
+    // the window too, so Ctrl+V works while full screen hides the menu bar.
+    Menu_Edit_PasteNumbers = item(Edit1, tr("&Paste numbers"), "Menu_Edit_PasteNumbers",
                                   &TForm1::Menu_Edit_PasteNumbersClick);
-    // Ctrl+V pastes numbers too, as the caption promises. A shortcut of the
-    // window rather than of the action keeps the caption exactly as it is.
-    auto* paste = new QShortcut(QKeySequence::Paste, this);
-    connect(paste, &QShortcut::activated, this,
-            [this] { guarded(this, [this] { Menu_Edit_PasteNumbersClick(); }); });
+    Menu_Edit_PasteNumbers->setShortcut(QKeySequence::Paste);
+    addAction(Menu_Edit_PasteNumbers);
 
     QMenu* tms = tmsMenu_ = menuBar()->addMenu(tr("&TMS"));
     tms->setObjectName(QStringLiteral("Menu_TMS"));
@@ -305,6 +321,90 @@ void TForm1::createMenus() {
         item(tms, tr("C&lear frame"), "Menu_TMS_ClearFrame", &TForm1::Menu_TMS_ClearFrameClick);
     tms->addSeparator()->setObjectName(QStringLiteral("Menu_TMS_Sep1"));
     Menu_TMS_Reboot = item(tms, tr("&Reboot"), "Menu_TMS_Reboot", &TForm1::Menu_TMS_RebootClick);
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("Menu_Help"));
+    Menu_Help_Shortcuts =
+        item(help, tr("&Keyboard shortcuts"), "Menu_Help_Shortcuts", &TForm1::showShortcuts);
+    Menu_Help_About = item(help, tr("&About Nimbrel"), "Menu_Help_About", &TForm1::showAbout);
+}
+
+void TForm1::createTrayMenu() {
+    TrayMenu = new QMenu(this);
+    TrayMenu->setObjectName(QStringLiteral("TrayMenu"));
+    TrayMenu_ShowHide = TrayMenu->addAction(tr("Hide Nimbrel"));
+    TrayMenu_ShowHide->setObjectName(QStringLiteral("TrayMenu_ShowHide"));
+    connect(TrayMenu_ShowHide, &QAction::triggered, this, [this] {
+        if (isVisible() && !isMinimized()) {
+            trayHiddenAt_ = pos();
+            hiddenToTray_ = true;
+            hide();
+        } else {
+            TrayIcon1Click();
+        }
+    });
+    // The same way as the window's button, whatever that does by then.
+    TrayMenu_Connect = TrayMenu->addAction(tr("Connect"));
+    TrayMenu_Connect->setObjectName(QStringLiteral("TrayMenu_Connect"));
+    connect(TrayMenu_Connect, &QAction::triggered, this,
+            [this] { guarded(this, [this] { Button_ConnectClick(); }); });
+    TrayMenu_QuickScreenshot = TrayMenu->addAction(tr("Quick screenshot"));
+    TrayMenu_QuickScreenshot->setObjectName(QStringLiteral("TrayMenu_QuickScreenshot"));
+    connect(TrayMenu_QuickScreenshot, &QAction::triggered, this,
+            [this] { guarded(this, [this] { view_->quickScreenshot(); }); });
+    TrayMenu->addSeparator();
+    TrayMenu_Exit = TrayMenu->addAction(tr("E&xit"));
+    TrayMenu_Exit->setObjectName(QStringLiteral("TrayMenu_Exit"));
+    connect(TrayMenu_Exit, &QAction::triggered, this, [this] { Menu_File_ExitClick(); });
+    connect(TrayMenu, &QMenu::aboutToShow, this, [this] {
+        TrayMenu_ShowHide->setText(isVisible() && !isMinimized() ? tr("Hide Nimbrel")
+                                                                 : tr("Show Nimbrel"));
+    });
+}
+
+QString TForm1::trayToolTip() const {
+    const QString profile = ComboBox_Profile->currentText();
+    QString state = tr("disconnected");
+    if (session_->Connected())
+        state = tr("connected");
+    else if (!Button_Connect->isEnabled() || reconnect_.waiting())
+        state = tr("connecting");
+    if (profile.isEmpty()) return tr("Nimbrel - %1").arg(state);
+    return tr("Nimbrel - %1 - %2").arg(profile, state);
+}
+
+void TForm1::showConnectionState() {
+    const bool connected = session_->Connected();
+    // The receiver reports its direct mode only over a session; without one
+    // the box would show a state nobody knows.
+    Panel_DirectMode->setVisible(connected);
+    const QString profile = ComboBox_Profile->currentText();
+    setWindowTitle(connected && !profile.isEmpty() ? tr("%1 - Nimbrel").arg(profile)
+                                                   : QStringLiteral("Nimbrel"));
+    TrayMenu_Connect->setText(connected ? tr("Disconnect") : tr("Connect"));
+    if (TrayIcon1) TrayIcon1->setToolTip(trayToolTip());
+}
+
+void TForm1::showAbout() {
+    AboutFacts facts;
+    facts.version = QCoreApplication::applicationVersion();
+    facts.programFolder = AppPaths::programDir();
+    facts.logFile = logFileInUse();
+    QDialog* about = makeAboutDialog(this, facts);
+    about->show();
+}
+
+void TForm1::showShortcuts() {
+    std::vector<ShortcutRow> own;
+    QList<QAction*> actions = view_->shortcutActions();
+    for (QAction* action : actions) {
+        own.push_back(
+            {action->shortcut().toString(QKeySequence::NativeText), action->text().remove(u'&')});
+    }
+    own.push_back({tr("Double click on the picture"), tr("Full screen on and off")});
+    own.push_back({tr("Right click on the picture"), tr("The picture's menu")});
+    QDialog* shortcuts = makeShortcutsDialog(this, keyMapRows(KeyMap), own);
+    shortcuts->show();
 }
 
 void TForm1::wireSession() {
@@ -328,6 +428,7 @@ void TForm1::wireSession() {
         Button_Connect->setText(tr("Disconnect"));
         Button_Connect->setEnabled(true);
         reconnect_.sessionUp();
+        showConnectionState();
         showHandsetState();
     });
     connect(&s, &Session::sessionClosed, this, [this] {
@@ -335,6 +436,7 @@ void TForm1::wireSession() {
         Button_Connect->setEnabled(true);
         showHandsetState();
         sessionEnded();
+        if (!closed_) showConnectionState();
     });
     connect(decoder_.get(), &OsdDecoder::painted, this, [this] { reconnect_.pictureArrived(); });
     connect(&s, &Session::statusText, this,
@@ -350,6 +452,7 @@ void TForm1::showTraffic() {
 }
 
 void TForm1::showEvent(QShowEvent* event) {
+    if (!shown_) view_->placeAtStart();
     QMainWindow::showEvent(event);
     FormShow();
 }
@@ -495,6 +598,7 @@ void TForm1::ComboBox_ProfileChange() {
     const int chosen = ComboBox_Profile->currentIndex();
     if (chosen != CurrentProfile) stopReconnecting(QStringLiteral("another profile was chosen"));
     CurrentProfile = chosen;
+    showConnectionState();
     showHandsetState();
 }
 
@@ -528,6 +632,7 @@ void TForm1::Button_ConnectClick() {
     }
     Image1->ShowStatusText(tr("Trying to connect to '%1'").arg(ComboBox_Profile->currentText()),
                            kBlack);
+    showConnectionState();
     const int result = Form2_ ? Dialogs::instance().execModal(*Form2_) : mrAbort;
     if (closed_) return;
     if (result == mrOK) {
@@ -536,6 +641,7 @@ void TForm1::Button_ConnectClick() {
     } else {
         session_->endAttempt();
     }
+    showConnectionState();
 }
 
 void TForm1::CheckBox_HideOsdClick() {
@@ -648,6 +754,8 @@ void TForm1::FormResize() {
     // the window only minimises.
     if (minimizeToTray_ && isMinimized() && TrayIcon1 && TrayIcon1->isVisible() &&
         systemTrayAvailable()) {
+        trayHiddenAt_ = pos();
+        hiddenToTray_ = true;
         QTimer::singleShot(0, this, [this] { hide(); });
     }
 }
@@ -684,6 +792,13 @@ bool TForm1::systemTrayAvailable() {
 
 void TForm1::TrayIcon1Click() {
     showNormal();
+    // Back where it was hidden, not where the window manager's gravity
+    // would put a window shown anew.
+    if (hiddenToTray_) {
+        hiddenToTray_ = false;
+        move(trayHiddenAt_);
+        view_->rememberPlace();
+    }
     // Qt's way to bring a window to the front; the window manager decides
     // the rest.
     raise();

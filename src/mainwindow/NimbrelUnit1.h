@@ -68,6 +68,10 @@ public:
     void File_Menu_MinimizeToTrayClick();
     void Menu_File_ExitClick();
     void TrayIcon1Click();
+    // Our own: the tray's menu and tooltip, the Help menu's windows.
+    QString trayToolTip() const;
+    void showAbout();
+    void showShortcuts();
     // Whether the desktop has a system tray; tests set it (nullopt: ask Qt).
     static void setSystemTrayForTest(std::optional<bool> available);
     void Menu_Edit_PasteNumbersClick();
@@ -114,6 +118,14 @@ public:
     QAction* Menu_TMS_CaptureFrame;
     QAction* Menu_TMS_ClearFrame;
     QAction* Menu_TMS_Reboot;
+    QAction* Menu_Help_About;
+    QAction* Menu_Help_Shortcuts;
+    // The tray icon's menu; made whether or not the desktop has a tray.
+    QMenu* TrayMenu;
+    QAction* TrayMenu_ShowHide;
+    QAction* TrayMenu_Connect;
+    QAction* TrayMenu_QuickScreenshot;
+    QAction* TrayMenu_Exit;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -139,6 +151,10 @@ private:
     void reconnectTick();
     void stopReconnecting(const QString& why);
     void sendUserKey(quint32 key);
+    void createTrayMenu();
+    // Title, tray tooltip and menu, the Direct box: what shows the
+    // connection's state.
+    void showConnectionState();
     static bool systemTrayAvailable();
 
     std::unique_ptr<OsdDecoder> decoder_;
@@ -156,6 +172,9 @@ private:
     bool reconnectAllowed_ = true;
     quint32 countdownShown_ = 0;
     bool shown_ = false;
+    QString lastScreenshotFolder_;  // where Save Screenshot last wrote
+    QPoint trayHiddenAt_;           // the frame's place when hidden to the tray
+    bool hiddenToTray_ = false;
     bool closed_ = false;
     std::optional<int> exitRequest_;
 };

@@ -51,7 +51,8 @@ std::optional<QColor> ScriptDialogs::chooseColor(QWidget*, const QColor&) {
     return std::nullopt;
 }
 
-QString ScriptDialogs::saveFileName(QWidget*, const QString&, const QString&, const QString&) {
+QString ScriptDialogs::saveFileName(QWidget*, const QString&, const QString&, const QString&,
+                                    const QString&) {
     return {};
 }
 

@@ -30,7 +30,7 @@ public:
     void showError(QWidget* parent, const QString& text) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                         const QString& defaultSuffix) override;
+                         const QString& defaultSuffix, const QString& suggested) override;
 
     // The last text shown, the likeliest reason of a failure.
     QString lastText;

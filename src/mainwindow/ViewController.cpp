@@ -17,11 +17,14 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolTip>
+#include <QWindow>
 #include <algorithm>
 #include <iterator>
 
 #include "canvas/ScreenCanvas.h"
 #include "canvas/Screenshot.h"
+#include "mainwindow/WindowPlacement.h"
 #include "osd/OsdDecoder.h"
 #include "platform/Dialogs.h"
 #include "platform/WriteLog.h"
@@ -33,7 +36,36 @@ namespace nimbrel {
 namespace {
 
 constexpr int kNoticeMs = 6000;
+constexpr int kHintMs = 4000;
+constexpr int kSettleMs = 2000;
+constexpr int kSettleCheckMs = 100;
+constexpr int kSettleExtensions = 5;
 constexpr int kFullScreenMargin = 8;
+// Where the design puts the window: its client area's top-left corner.
+constexpr QPoint kDesignPosition(416, 0);
+
+// The tooltip's colours: made to be read over anything, the black of full
+// screen included.
+void makeReadable(QLabel* label) {
+    label->setPalette(QToolTip::palette());
+    label->setBackgroundRole(QPalette::ToolTipBase);
+    label->setForegroundRole(QPalette::ToolTipText);
+    label->setAutoFillBackground(true);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setMargin(6);
+    label->setTextFormat(Qt::PlainText);
+}
+
+QList<QRect> availableAreas(const QWidget& window) {
+    QList<QRect> areas;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen()) areas << screen->availableGeometry();
+    }
+    if (areas.isEmpty() && window.screen()) areas << window.screen()->availableGeometry();
+    return areas;
+}
 
 QAction* checkable(QMenu* menu, const QString& caption, const char* name, QActionGroup* group) {
     QAction* action = menu->addAction(caption);
@@ -50,23 +82,65 @@ ViewController::ViewController(const ViewParts& parts)
       parts_(parts),
       window_(*parts.window),
       client_(parts.client),
-      noticeTimer_(new QTimer(this)) {
+      settleTimer_(new QTimer(this)),
+      settleCheck_(new QTimer(this)),
+      noticeTimer_(new QTimer(this)),
+      hintTimer_(new QTimer(this)) {
     designClient_ = client_->size();
     designPanel_ = parts_.pictureFrame->geometry();
+    designHandsetLeft_ = parts_.handsetScrollBar->x();
     for (QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         design_.push_back({child, child->pos(), !child->isHidden()});
 
     Notice = new QLabel(client_);
     Notice->setObjectName(QStringLiteral("Notice"));
-    Notice->setAutoFillBackground(true);
-    Notice->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Notice->setAccessibleName(tr("Notice"));
+    makeReadable(Notice);
     Notice->hide();
     noticeTimer_->setSingleShot(true);
     noticeTimer_->setInterval(kNoticeMs);
     connect(noticeTimer_, &QTimer::timeout, Notice, &QWidget::hide);
 
+    // Escape is not offered: the key map gives it to the receiver (its Exit
+    // key), in full screen too.
+    FullScreenHint = new QLabel(tr("Press F11 to leave full screen. Right-click the picture "
+                                   "for the menu."),
+                                client_);
+    FullScreenHint->setObjectName(QStringLiteral("FullScreenHint"));
+    FullScreenHint->setAccessibleName(tr("How to leave full screen"));
+    makeReadable(FullScreenHint);
+    FullScreenHint->hide();
+    hintTimer_->setSingleShot(true);
+    hintTimer_->setInterval(kHintMs);
+    connect(hintTimer_, &QTimer::timeout, FullScreenHint, &QWidget::hide);
+
+    settleTimer_->setSingleShot(true);
+    settleTimer_->setInterval(kSettleMs);
+    connect(settleTimer_, &QTimer::timeout, this, [this] {
+        // A busy desktop may frame the window late: a while longer, but not
+        // for ever (a bare X server frames nothing).
+        if (window_.isVisible() && window_.frameGeometry() == window_.geometry() &&
+            ++settleExtensions_ < kSettleExtensions) {
+            settleTimer_->start();
+            return;
+        }
+        checkPlacement();
+        settling_ = false;
+        hasTarget_ = false;
+        settleCheck_->stop();
+    });
+    // A window manager that keeps the client where it was (static gravity)
+    // sends no move when it frames the window: the frame is looked at on a
+    // short beat as well while settling.
+    settleCheck_->setInterval(kSettleCheckMs);
+    connect(settleCheck_, &QTimer::timeout, this, [this] { checkPlacement(); });
+
     createMenus();
     client_->installEventFilter(this);
+    window_.installEventFilter(this);
+    parts_.pictureFrame->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(parts_.pictureFrame, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PictureMenu->popup(parts_.pictureFrame->mapToGlobal(at)); });
     connect(parts_.picture, &ScreenCanvas::doubleClicked, this,
             [this] { guarded(&window_, [this] { setFullScreen(!view_.fullScreen); }); });
     markMenu();
@@ -149,7 +223,9 @@ void ViewController::createMenus() {
     run(Menu_View_FullScreen, [this] { setFullScreen(!view_.fullScreen); });
     Menu_View_ShowHandset =
         checkable(Menu_View, tr("Show &handset"), "Menu_View_ShowHandset", nullptr);
-    run(Menu_View_ShowHandset, [this] { setShowHandset(!view_.showHandset); });
+    run(Menu_View_ShowHandset, [this] {
+        setShowHandset(!(inFullScreen_ ? view_.showHandset : view_.showHandsetWindowed));
+    });
 
     Menu_Edit_CopyPicture = new QAction(tr("&Copy picture"), parts_.editMenu);
     Menu_Edit_CopyPicture->setObjectName(QStringLiteral("Menu_Edit_CopyPicture"));
@@ -162,6 +238,27 @@ void ViewController::createMenus() {
     Menu_File_QuickScreenshot->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     parts_.fileMenu->insertAction(parts_.quickScreenshotBefore, Menu_File_QuickScreenshot);
     run(Menu_File_QuickScreenshot, [this] { quickScreenshot(); });
+
+    // The same actions, so that the marks and the disabled steps agree; the
+    // one way to the View entries while full screen hides the menu bar.
+    PictureMenu = new QMenu(&window_);
+    PictureMenu->setObjectName(QStringLiteral("PictureMenu"));
+    PictureMenu->addActions({Menu_View_Zoom100, Menu_View_Zoom150, Menu_View_Zoom200,
+                             Menu_View_ZoomFit, Menu_View_ZoomIn, Menu_View_ZoomOut});
+    PictureMenu->addSeparator();
+    PictureMenu->addMenu(aspect);
+    PictureMenu->addSeparator();
+    PictureMenu->addActions({Menu_View_FullScreen, Menu_View_ShowHandset});
+    PictureMenu->addSeparator();
+    PictureMenu->addActions({Menu_Edit_CopyPicture, Menu_File_QuickScreenshot});
+}
+
+QList<QAction*> ViewController::shortcutActions() const {
+    QList<QAction*> actions;
+    for (QAction* action : window_.actions()) {
+        if (!action->shortcut().isEmpty()) actions << action;
+    }
+    return actions;
 }
 
 void ViewController::loadSettings() {
@@ -187,13 +284,34 @@ int ViewController::lastZoom() const {
 }
 
 void ViewController::zoomIn() {
-    const auto next = std::upper_bound(std::begin(kZoomSteps), std::end(kZoomSteps), lastZoom());
-    setZoom(next == std::end(kZoomSteps) ? kZoomSteps[std::size(kZoomSteps) - 1] : *next);
+    const std::vector<int> steps = zoomStepsThatFit();
+    const auto next = std::upper_bound(steps.begin(), steps.end(), lastZoom());
+    setZoom(next == steps.end() ? steps.back() : *next);
 }
 
 void ViewController::zoomOut() {
     const auto at = std::lower_bound(std::begin(kZoomSteps), std::end(kZoomSteps), lastZoom());
     setZoom(at == std::begin(kZoomSteps) ? kZoomSteps[0] : *(at - 1));
+}
+
+// The window as designed, less the handset's strip when it is hidden.
+QSize ViewController::designClient() const {
+    if (view_.showHandsetWindowed) return designClient_;
+    return {designHandsetLeft_, designClient_.height()};
+}
+
+// What the frame adds to the picture at any zoom: the window manager's frame,
+// the menu bar, the controls around the picture and the picture's own frame.
+std::vector<int> ViewController::zoomStepsThatFit() const {
+    const QScreen* screen = window_.screen();
+    if (!screen) return {std::begin(kZoomSteps), std::end(kZoomSteps)};
+    const QSize frame = window_.frameGeometry().size() - window_.size();
+    const QSize menu(0, window_.menuBar()->isVisible() || !inFullScreen_
+                            ? window_.menuBar()->sizeHint().height()
+                            : 0);
+    const QSize chrome = frame + menu + designClient() - designPanel_.size() + QSize(2, 2);
+    return nimbrel::zoomStepsThatFit(chrome, view_.scale.aspect,
+                                     screen->availableGeometry().size());
 }
 
 void ViewController::setAspect(Aspect aspect) {
@@ -208,21 +326,37 @@ void ViewController::setFullScreen(bool on) {
     apply(view);
 }
 
+// Full screen and the window each keep their own choice: the picture alone
+// fills the screen best, while the window shows the handset as designed.
 void ViewController::setShowHandset(bool on) {
     ViewSettings view = view_;
-    view.showHandset = on;
+    (inFullScreen_ ? view.showHandset : view.showHandsetWindowed) = on;
     apply(view);
 }
 
 void ViewController::apply(const ViewSettings& view, bool save) {
+    // Before the size changes: where the user left the window is home.
+    noteUserMove();
     view_ = view;
-    if (!view_.scale.fit) fixedZoom_ = view_.scale.zoomPercent;
+    // A step the screen has no room for gives the largest one it has: the
+    // window never grows past the available area.
+    if (!view_.scale.fit) {
+        const std::vector<int> steps = zoomStepsThatFit();
+        const auto fits = std::upper_bound(steps.begin(), steps.end(), view_.scale.zoomPercent);
+        view_.scale.zoomPercent = fits == steps.begin() ? steps.front() : *(fits - 1);
+        fixedZoom_ = view_.scale.zoomPercent;
+    }
     if (view_.fullScreen && !inFullScreen_) enterFullScreen();
-    if (!view_.fullScreen && inFullScreen_) leaveFullScreen();
-    if (inFullScreen_)
+    const bool leaving = !view_.fullScreen && inFullScreen_;
+    if (leaving) leaveFullScreen();
+    if (inFullScreen_) {
         placeFullScreen();
-    else
+    } else {
         placeWindowed();
+        // Just back from full screen the window manager restores the place
+        // it took, and the frame's margins are not known again yet.
+        if (!leaving) keepOnScreen();
+    }
     markMenu();
     if (save) {
         SettingsKey key;
@@ -241,25 +375,42 @@ void ViewController::markMenu() {
     Menu_View_Aspect4To3->setChecked(scale.aspect == Aspect::FourThree);
     Menu_View_Aspect16To9->setChecked(scale.aspect == Aspect::SixteenNine);
     Menu_View_FullScreen->setChecked(view_.fullScreen);
-    Menu_View_ShowHandset->setChecked(view_.showHandset);
+    Menu_View_ShowHandset->setChecked(inFullScreen_ ? view_.showHandset
+                                                    : view_.showHandsetWindowed);
+    // The steps the screen has no room for are there, but cannot be chosen.
+    const std::vector<int> steps = zoomStepsThatFit();
+    const auto fits = [&steps](int percent) {
+        return std::find(steps.begin(), steps.end(), percent) != steps.end();
+    };
+    Menu_View_Zoom100->setEnabled(fits(100));
+    Menu_View_Zoom150->setEnabled(fits(150));
+    Menu_View_Zoom200->setEnabled(fits(200));
+    const QString tooBig = tr("Larger than the screen");
+    for (QAction* step : {Menu_View_Zoom150, Menu_View_Zoom200}) {
+        step->setStatusTip(step->isEnabled() ? QString() : tooBig);
+        step->setToolTip(step->isEnabled() ? step->text() : tooBig);
+    }
+    Menu_View_ZoomIn->setEnabled(view_.scale.fit || view_.scale.zoomPercent < steps.back());
 }
 
 // The picture's frame grows by as much as the picture; whatever stands right
 // of it or below it moves by as much.
 void ViewController::placeWindowed() {
     QLayout* layout = window_.layout();
+    const QSize design = designClient();
+    handsetVisible(view_.showHandsetWindowed);
     QSize panel;
     if (view_.scale.fit) {
         // The window is resizable and never smaller than designed.
         layout->setSizeConstraint(QLayout::SetDefaultConstraint);
-        client_->setMinimumSize(designClient_);
+        client_->setMinimumSize(design);
         client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         // A fixed size leaves its bounds on the window itself.
         window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        panel = designPanel_.size() + (client_->size() - designClient_);
+        panel = designPanel_.size() + (client_->size().expandedTo(design) - design);
     } else {
         panel = scaledPictureSize(view_.scale) + QSize(2, 2);
-        client_->setFixedSize(designClient_ + (panel - designPanel_.size()));
+        client_->setFixedSize(design + (panel - designPanel_.size()));
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }
     const QSize grown = panel - designPanel_.size();
@@ -273,6 +424,82 @@ void ViewController::placeWindowed() {
     parts_.picture->setScale(view_.scale);
     parts_.picture->move(1, 1);
     if (view_.scale.fit) parts_.picture->resize(panel - QSize(2, 2));
+    // The new size now, not at the next turn: the frame is placed from it.
+    layout->activate();
+}
+
+void ViewController::handsetVisible(bool shown) {
+    for (QWidget* handset :
+         {static_cast<QWidget*>(parts_.handsetScrollBar), parts_.handsetPictures}) {
+        if (handset) handset->setVisible(shown);
+    }
+}
+
+void ViewController::placeAtStart() {
+    const QSize frame = window_.frameGeometry().size();
+    const QPoint at = placeFrame(QRect(kDesignPosition, frame), availableAreas(window_));
+    // Before the window is mapped nobody knows how tall the window manager's
+    // title bar will be: settle() looks again once it is framed.
+    window_.move(at);
+    homePos_ = lastPlaced_ = at;
+    placed_ = true;
+    settle();
+}
+
+void ViewController::rememberPlace() {
+    homePos_ = lastPlaced_ = window_.pos();
+    placed_ = true;
+}
+
+// The window manager learns the frame's size only once the window is mapped,
+// and a zoom changes it at once: for a moment after either, each move or
+// resize of the window checks the frame again.
+void ViewController::settle() {
+    settling_ = true;
+    settleExtensions_ = 0;
+    settleTimer_->start();
+    settleCheck_->start();
+}
+
+void ViewController::checkPlacement() {
+    if (!settling_ || inFullScreen_ || window_.isMinimized() || !window_.isVisible()) return;
+    if (hasTarget_) {
+        // Once framed (or on the last beat, with no window manager to frame
+        // it), and again on each beat while it is elsewhere: the window
+        // manager's own placing may come late.
+        const bool framed = window_.frameGeometry() != window_.geometry();
+        if (!framed && settleTimer_->isActive()) return;
+        if (window_.pos() != target_) window_.move(target_);
+        return;
+    }
+    if (window_.frameGeometry() == window_.geometry()) {
+        // Not framed yet, as far as Qt knows: it reads the frame's size
+        // again when the window system reports a change, so ask for the
+        // same place once more.
+        if (QWindow* handle = window_.windowHandle()) handle->setGeometry(handle->geometry());
+        return;
+    }
+    const QPoint at = placeFrame(window_.frameGeometry(), availableAreas(window_));
+    if (at == window_.pos()) return;
+    lastPlaced_ = at;
+    window_.move(at);
+}
+
+// Moved by the user since we placed it: that is home now.
+void ViewController::noteUserMove() {
+    if (!window_.isVisible() || inFullScreen_ || window_.isMinimized()) return;
+    if (!placed_) rememberPlace();
+    if (window_.pos() != lastPlaced_) homePos_ = lastPlaced_ = window_.pos();
+}
+
+void ViewController::keepOnScreen() {
+    if (!window_.isVisible() || inFullScreen_ || window_.isMinimized()) return;
+    if (!placed_) rememberPlace();
+    const QRect frame(homePos_, window_.frameGeometry().size());
+    const QPoint at = placeFrame(frame, availableAreas(window_));
+    lastPlaced_ = at;
+    if (at != window_.pos()) window_.move(at);
+    settle();
 }
 
 // The picture alone, as large as the screen allows with black bars; the
@@ -283,9 +510,7 @@ void ViewController::placeFullScreen() {
     QWidget* pictures = parts_.handsetPictures;
     QScrollBar* scrollBar = parts_.handsetScrollBar;
     int pictureWidth = area.width();
-    for (QWidget* handset : {static_cast<QWidget*>(scrollBar), pictures}) {
-        if (handset) handset->setVisible(view_.showHandset);
-    }
+    handsetVisible(view_.showHandset);
     if (view_.showHandset && pictures) {
         pictures->move(area.width() - pictures->width(), 0);
         scrollBar->move(pictures->x() - scrollBar->width(), 0);
@@ -298,7 +523,16 @@ void ViewController::placeFullScreen() {
     parts_.picture->setGeometry(0, 0, pictureWidth, area.height());
     parts_.directMode->move(kFullScreenMargin, kFullScreenMargin);
     parts_.directMode->raise();
+    FullScreenHint->adjustSize();
+    FullScreenHint->move((pictureWidth - FullScreenHint->width()) / 2, 3 * kFullScreenMargin);
+    FullScreenHint->raise();
     Notice->raise();
+}
+
+void ViewController::showFullScreenHint() {
+    FullScreenHint->show();
+    FullScreenHint->raise();
+    hintTimer_->start();
 }
 
 void ViewController::enterFullScreen() {
@@ -320,32 +554,51 @@ void ViewController::enterFullScreen() {
     client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window_.setMinimumSize(1, 1);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    normalGeometry_ = window_.geometry();
-    // A window not shown yet only records the state for its showing: a
-    // script's run loads the settings of a window it never shows.
+    // Where the frame stands (Qt's pos() is the frame's), to come back to
+    // exactly.
+    normalFramePos_ = window_.pos();
+    hasNormalFramePos_ = window_.isVisible();
+    settling_ = false;
+    // The window manager's full-screen state: it takes the title bar and
+    // the panels away, and knows to give the place back. A window not
+    // shown yet only records the state for its showing: a script's run
+    // loads the settings of a window it never shows.
     if (window_.isVisible())
         window_.showFullScreen();
     else
         window_.setWindowState(window_.windowState() | Qt::WindowFullScreen);
-    // Without a window manager to act on the full-screen state (a bare X
-    // server), the window takes the screen itself.
-    if (QScreen* screen = window_.screen()) window_.setGeometry(screen->geometry());
     // The keyboard keeps operating the receiver.
     parts_.pictureFrame->setFocus();
+    showFullScreenHint();
 }
 
 void ViewController::leaveFullScreen() {
     inFullScreen_ = false;
-    for (const Placed& placed : design_) placed.widget->setVisible(placed.shown);
+    // The Direct box shows the connection's state, which may have changed.
+    for (const Placed& placed : design_) {
+        if (placed.widget != parts_.directMode) placed.widget->setVisible(placed.shown);
+    }
     window_.menuBar()->show();
     parts_.pictureFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     client_->setPalette(QPalette());
     client_->setAutoFillBackground(false);
+    FullScreenHint->hide();
     window_.showNormal();
-    if (normalGeometry_.isValid()) window_.move(normalGeometry_.topLeft());
+    // placeWindowed() gives the size back. The frame goes back where it stood, once the window
+    // manager has given the frame back: a move() measured against the frameless full-screen window
+    // would land off by the frame's width.
+    if (hasNormalFramePos_) {
+        homePos_ = lastPlaced_ = target_ = normalFramePos_;
+        hasTarget_ = true;
+        settle();
+    }
 }
 
 bool ViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                                event->type() == QEvent::WindowActivate))
+        checkPlacement();
+    if (watched == &window_ && event->type() == QEvent::ScreenChangeInternal) markMenu();
     if (watched == client_ && event->type() == QEvent::Resize) {
         if (inFullScreen_)
             placeFullScreen();
@@ -356,7 +609,8 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ViewController::copyPicture() {
-    QApplication::clipboard()->setImage(parts_.decoder->Image1().copy());
+    QApplication::clipboard()->setImage((*parts_.decoder).Image1().copy());
+    showNotice(tr("Picture copied"));
 }
 
 QString ViewController::quickScreenshot() {

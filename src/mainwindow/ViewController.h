@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -61,6 +62,14 @@ public:
     // The remembered view, applied at the window's first showing.
     void loadSettings();
 
+    // Before the first showing: the frame where the window is designed to
+    // stand, or the nearest place on the available screen area.
+    void placeAtStart();
+    // The zoom steps the screen has room for, ascending (never empty).
+    std::vector<int> zoomStepsThatFit() const;
+    // The window's own shortcuts as (action, keys) rows, for the Help menu.
+    QList<QAction*> shortcutActions() const;
+
     void setZoom(int percent);
     void setFitToWindow();
     void zoomIn();
@@ -72,9 +81,11 @@ public:
     void copyPicture();
     // "Quick screenshot": gives the saved file's path.
     QString quickScreenshot();
-    // A short message beside the picture (on it in full screen) for a few
-    // seconds; no modal box.
+    // A short message over the window that goes by itself, readable on any
+    // background; never modal.
     void showNotice(const QString& text);
+    // Remember where the window is now as the place to come back to.
+    void rememberPlace();
 
     QMenu* Menu_View;
     QAction* Menu_View_Zoom100;
@@ -92,6 +103,10 @@ public:
     QAction* Menu_File_QuickScreenshot;
     // The short message a quick screenshot leaves, no modal box.
     QLabel* Notice;
+    // How to leave full screen, shown for a few seconds on entering it.
+    QLabel* FullScreenHint;
+    // The picture's own menu (right click, or the menu key on the picture).
+    QMenu* PictureMenu;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,6 +127,15 @@ private:
     void leaveFullScreen();
     void markMenu();
     int lastZoom() const;
+    void showFullScreenHint();
+    // The frame back on the available area after a change of size, from the
+    // place the user left it.
+    void keepOnScreen();
+    void noteUserMove();
+    void settle();
+    void checkPlacement();
+    void handsetVisible(bool shown);
+    QSize designClient() const;
 
     const ViewParts parts_;
     QMainWindow& window_;
@@ -124,8 +148,26 @@ private:
     std::vector<Placed> design_;
     QSize designClient_;
     QRect designPanel_;
-    QRect normalGeometry_;  // where the window was before full screen
+    int designHandsetLeft_ = 0;  // the client's width without the handset
+    QPoint normalFramePos_;      // where the frame was before full screen
+    bool hasNormalFramePos_ = false;
+    // The frame's place as the user left it, and where we last put it: a
+    // window moved by us to make room returns home when it gets smaller.
+    QPoint homePos_;
+    QPoint lastPlaced_;
+    bool placed_ = false;
+    // For a moment after a placement, the window manager's framing (its
+    // title bar, known only once the window is mapped) is checked again.
+    bool settling_ = false;
+    // Where the frame must go while settling: the start's place, or the
+    // place before full screen.
+    QPoint target_;
+    bool hasTarget_ = false;
+    int settleExtensions_ = 0;  // back from full screen, the frame not yet home
+    QTimer* settleTimer_;
+    QTimer* settleCheck_;
     QTimer* noticeTimer_;
+    QTimer* hintTimer_;
 };
 
 }  // namespace nimbrel

@@ -15,6 +15,7 @@ const QString kZoom = QStringLiteral("ViewZoom");      // percent; 0 fits the wi
 const QString kAspect = QStringLiteral("ViewAspect");  // 0 pixels 1:1, 1 4:3, 2 16:9
 const QString kFullScreen = QStringLiteral("ViewFullScreen");
 const QString kShowHandset = QStringLiteral("ViewShowHandset");
+const QString kShowHandsetWindowed = QStringLiteral("ViewShowHandsetWindowed");
 
 constexpr int kFitZoom = 0;
 
@@ -51,6 +52,7 @@ ViewSettings loadViewSettings(const SettingsKey& key) {
     view.scale.aspect = static_cast<Aspect>(readChoice(key, kAspect, {0, 1, 2}, 0));
     view.fullScreen = readChoice(key, kFullScreen, {0, 1}, 0) != 0;
     view.showHandset = readChoice(key, kShowHandset, {0, 1}, 0) != 0;
+    view.showHandsetWindowed = readChoice(key, kShowHandsetWindowed, {0, 1}, 1) != 0;
     return view;
 }
 
@@ -59,6 +61,7 @@ void saveViewSettings(SettingsKey& key, const ViewSettings& view) {
     key.WriteInteger(kAspect, static_cast<qint32>(view.scale.aspect));
     key.WriteInteger(kFullScreen, view.fullScreen ? 1 : 0);
     key.WriteInteger(kShowHandset, view.showHandset ? 1 : 0);
+    key.WriteInteger(kShowHandsetWindowed, view.showHandsetWindowed ? 1 : 0);
 }
 
 }  // namespace nimbrel

@@ -14,6 +14,8 @@ struct ViewSettings {
     PictureScale scale;
     bool fullScreen = false;
     bool showHandset = false;  // beside the picture in full screen
+    // Beside the picture in the window; hidden, the window is narrower.
+    bool showHandsetWindowed = true;
 
     friend bool operator==(const ViewSettings&, const ViewSettings&) = default;
 };

@@ -1,8 +1,10 @@
 #include "platform/Dialogs.h"
 
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QUrl>
 
 namespace nimbrel {
 
@@ -31,18 +33,28 @@ std::optional<QColor> Dialogs::chooseColor(QWidget* parent, const QColor& initia
 }
 
 QString Dialogs::saveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                              const QString& defaultSuffix) {
-    QFileDialog dialog(parent, caption, QString(), filter);
+                              const QString& defaultSuffix, const QString& suggested) {
+    QFileDialog dialog(parent, caption, suggested, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
 
-int Dialogs::execModal(QDialog& dialog) { return dialog.exec(); }
+void Dialogs::openFolder(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
-Dialogs& Dialogs::instance() { return *current; }
+int Dialogs::execModal(QDialog& dialog) {
+    return dialog.exec();
+}
 
-void Dialogs::install(Dialogs* dialogs) { current = dialogs ? dialogs : &realDialogs; }
+Dialogs& Dialogs::instance() {
+    return *current;
+}
+
+void Dialogs::install(Dialogs* dialogs) {
+    current = dialogs ? dialogs : &realDialogs;
+}
 
 }  // namespace nimbrel

@@ -33,9 +33,14 @@ public:
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
 
     // Save-file chooser; `filter` in Qt's ";;" form. A typed name without an
-    // extension gets `defaultSuffix` (without dot). Empty text when cancelled.
+    // extension gets `defaultSuffix` (without dot). It opens at `suggested`
+    // (a folder and a file name) when given. Empty text when cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                                 const QString& defaultSuffix);
+                                 const QString& defaultSuffix,
+                                 const QString& suggested = QString());
+
+    // Opens a folder in the desktop's file manager.
+    virtual void openFolder(const QString& path);
 
     // Runs the window modally (QDialog::exec, a nested event loop) and gives
     // its result code.

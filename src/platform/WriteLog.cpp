@@ -200,6 +200,11 @@ void FlushLog() {
     flush(state());
 }
 
+QString logFileInUse() {
+    if constexpr (kLogToFile) return logFilePath();
+    return {};
+}
+
 void WriteLogOnCrash() {
     // Its own stack: a crash from a stack overflow leaves none to run on.
     static char alternateStack[64 * 1024];

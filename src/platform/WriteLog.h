@@ -106,6 +106,10 @@ void LogToStandardError();
 // "nimbrel.log".
 void InitLog();
 
+// The log file the lines are copied into, empty when the build keeps none
+// (then they go to standard output alone).
+QString logFileInUse();
+
 // Test seam: every line is also handed to the observer (nullptr removes it).
 void setLogObserver(std::function<void(const QString&)> observer);
 

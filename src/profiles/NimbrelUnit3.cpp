@@ -2,7 +2,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
@@ -13,6 +16,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TextFit.h"
 #include "profiles/ConnectionProfile.h"
+#include "profiles/FieldCheck.h"
 #include "profiles/MacAddress.h"
 #include "profiles/ModeLabels.h"
 #include "profiles/NumberText.h"
@@ -85,7 +90,25 @@ const std::array<TForm3::TextField, 13> TForm3::TextFields{{
     {&TForm3::Edit_NimbrelTimeout, &tConnectionProfile::NimbrelTimeout},
 }};
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+// The labels are the ones the window shows above the fields.
+const std::array<TForm3::FieldCheckEntry, 13> TForm3::FieldChecks{{
+    {&TForm3::Edit_ProfileName, int(FieldKind::Name), QT_TR_NOOP("Profile name")},
+    {&TForm3::Edit_CorvixIP, int(FieldKind::Address), QT_TR_NOOP("Corvix IP")},
+    {&TForm3::Edit_CorvixPort, int(FieldKind::Port), QT_TR_NOOP("Corvix port")},
+    {&TForm3::Edit_CorvixTimeout, int(FieldKind::Number), QT_TR_NOOP("Response timeout")},
+    {&TForm3::Edit_CorvixRetries, int(FieldKind::Number), QT_TR_NOOP("Corvix retries")},
+    {&TForm3::Edit_ToppyPingIP, int(FieldKind::Address), QT_TR_NOOP("Toppy Ping IP")},
+    {&TForm3::Edit_ToppyPingMAC, int(FieldKind::Mac), QT_TR_NOOP("Toppy Ping MAC")},
+    {&TForm3::Edit_ToppyIP, int(FieldKind::Address), QT_TR_NOOP("Toppy IP")},
+    {&TForm3::Edit_ToppyPort, int(FieldKind::Port), QT_TR_NOOP("Toppy port")},
+    {&TForm3::Edit_ToppyVFDPort, int(FieldKind::Port), QT_TR_NOOP("VFD Port")},
+    {&TForm3::Edit_ToppyBootTimeout, int(FieldKind::Number), QT_TR_NOOP("Boot timeout")},
+    {&TForm3::Edit_ToppyBootRetries, int(FieldKind::Number), QT_TR_NOOP("Boot retries")},
+    {&TForm3::Edit_NimbrelTimeout, int(FieldKind::Number), QT_TR_NOOP("Nimbrel timeout")},
+}};
+
+TForm3::TForm3(QWidget* parent)
+    : QDialog(parent), simulatorFolder_(QCoreApplication::applicationDirPath()) {
     setWindowTitle(tr("Nimbrel - Connection Profiles"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -113,6 +136,9 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
             [this] { Menu_Profiles_ImportFromIniClick(); });
     connect(Menu_Profiles_DeleteIni, &QAction::triggered, this,
             [this] { Menu_Profiles_DeleteIniClick(); });
+    for (const FieldCheckEntry& check : FieldChecks) {
+        connect(this->*check.edit, &QLineEdit::textChanged, this, [this] { showProblems(); });
+    }
 }
 
 void TForm3::buildControls() {
@@ -125,6 +151,17 @@ void TForm3::buildControls() {
     Menu_Profiles_ImportFromIni = Menu_Profiles->addAction(tr("&Import from INI"));
     Menu_Profiles_DeleteIni = Menu_Profiles->addAction(tr("&Delete INI"));
     layout->setMenuBar(MainMenu1);
+
+    // Shown at the first run only, above the list: what the program needs.
+    Label_Welcome = new QLabel(this);
+    Label_Welcome->setObjectName(QStringLiteral("Label_Welcome"));
+    Label_Welcome->setWordWrap(true);
+    Label_Welcome->setTextFormat(Qt::PlainText);
+    Label_Welcome->setContentsMargins(8, 8, 8, 0);
+    Label_Welcome->setFixedWidth(445);
+    Label_Welcome->setAccessibleName(tr("Welcome"));
+    Label_Welcome->hide();
+    layout->addWidget(Label_Welcome);
 
     // Widgets are created in focus order, which Qt's focus chain follows.
     auto* client = new QWidget(this);
@@ -174,6 +211,11 @@ void TForm3::buildControls() {
     Button_SaveChanges->setText(tr("Save changes"));
     Button_OK = place<QPushButton>(client, {8, 519, 75, 25});
     Button_OK->setText(tr("OK"));
+    Label_Problem = place<QLabel>(client, {92, 519, 345, 30});
+    Label_Problem->setObjectName(QStringLiteral("Label_Problem"));
+    Label_Problem->setWordWrap(true);
+    Label_Problem->setTextFormat(Qt::PlainText);
+    Label_Problem->setAccessibleName(tr("Problem"));
     Button_OK->setAutoDefault(false);
     Button_SaveChanges->setAutoDefault(false);
     Button_ProfileNew->setAutoDefault(false);
@@ -224,6 +266,35 @@ void TForm3::FormShow() {
         ShowProfile(0);
     }
     PasswordChanged = false;
+    // The first run: a word on what is needed, and a profile to fill in
+    // rather than a greyed-out form.
+    const bool firstRun = ProfileCount == 0;
+    showWelcome(firstRun);
+    if (firstRun) Button_ProfileNewClick();
+}
+
+QString TForm3::simulatorHint(const QString& folder) {
+    const QFileInfo sim(QDir(folder).filePath(QStringLiteral("nimbrel-sim")));
+    if (!sim.isFile() || !sim.isExecutable()) return {};
+    return tr("No receiver at hand? Run \"%1\" in a terminal, then use Toppy IP 127.0.0.1, "
+              "Port 1413 and an empty password.")
+        .arg(QDir::toNativeSeparators(sim.filePath()));
+}
+
+void TForm3::showWelcome(bool firstRun) {
+    if (!firstRun) {
+        Label_Welcome->hide();
+        return;
+    }
+    QString text =
+        tr("Welcome to Nimbrel. To reach your receiver, fill in its address (Toppy "
+           "IP), the port of its Nimbrel service (usually 1413) and the service's "
+           "password, then press \"Save changes\" and OK. The Corvix fields are only "
+           "needed when a Corvix infrared transmitter switches the receiver on.");
+    const QString hint = simulatorHint(simulatorFolder_);
+    if (!hint.isEmpty()) text += QStringLiteral("\n\n") + hint;
+    Label_Welcome->setText(text);
+    Label_Welcome->show();
 }
 
 void TForm3::FillModeLists() {
@@ -285,6 +356,67 @@ void TForm3::ShowProfile(int index) {
     // The field shows the hash, never a password.
     Edit_NimbrelPassword->setText(p.PwdHash != 0 ? NumberText(p.PwdHash) : QString());
     PasswordChanged = false;
+    shown_ = fieldSnapshot();
+    showProblems();
+}
+
+QStringList TForm3::fieldSnapshot() const {
+    QStringList fields;
+    for (const TextField& f : TextFields) fields << (this->*f.edit)->text();
+    fields << Edit_NimbrelPassword->text();
+    fields << QString::number(CheckBox_CorvixInUse->isChecked());
+    fields << QString::number(ComboBox_RemoteMode->currentIndex());
+    fields << QString::number(ComboBox_PowerOnMode->currentIndex());
+    return fields;
+}
+
+bool TForm3::hasUnsavedChanges() const {
+    const int row = ListBox_Profiles->currentRow();
+    if (row < 0 || row >= ProfileCount) return false;
+    return PasswordChanged || fieldSnapshot() != shown_;
+}
+
+// Only what was typed is checked: a field that still shows what the profile
+// held (a stored VFD port 0, a hand-edited store) is the store's business and
+// keeps the number text forms' fallbacks. A disabled field is not the user's
+// to fix.
+QString TForm3::firstProblem(QLineEdit** field) const {
+    for (size_t i = 0; i < FieldChecks.size(); ++i) {
+        QLineEdit* edit = this->*FieldChecks[i].edit;
+        if (!edit->isEnabled() || i >= static_cast<size_t>(shown_.size())) continue;
+        if (edit->text() == shown_[static_cast<qsizetype>(i)]) continue;
+        const QString problem = fieldProblem(static_cast<FieldKind>(FieldChecks[i].kind),
+                                             tr(FieldChecks[i].label), edit->text());
+        if (problem.isEmpty()) continue;
+        if (field) *field = edit;
+        return problem;
+    }
+    return {};
+}
+
+// Each field in error carries a warning sign with its message; the status
+// line says the first.
+void TForm3::showProblems() {
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (size_t i = 0; i < FieldChecks.size(); ++i) {
+        QLineEdit* edit = this->*FieldChecks[i].edit;
+        QString problem;
+        if (edit->isEnabled() && i < static_cast<size_t>(shown_.size()) &&
+            edit->text() != shown_[static_cast<qsizetype>(i)])
+            problem = fieldProblem(static_cast<FieldKind>(FieldChecks[i].kind),
+                                   tr(FieldChecks[i].label), edit->text());
+        QAction* sign = edit->findChild<QAction*>(QStringLiteral("ProblemSign"));
+        if (problem.isEmpty()) {
+            delete sign;
+            continue;
+        }
+        if (!sign) {
+            sign = edit->addAction(warning, QLineEdit::TrailingPosition);
+            sign->setObjectName(QStringLiteral("ProblemSign"));
+        }
+        sign->setToolTip(problem);
+    }
+    Label_Problem->setText(firstProblem());
 }
 
 void TForm3::ListBox_ProfilesClick() {
@@ -368,8 +500,12 @@ void TForm3::DeleteSelected(int selected) {
 }
 
 void TForm3::Button_SaveChangesClick() {
+    SaveShownProfile();
+}
+
+bool TForm3::SaveShownProfile() {
     const int index = ListBox_Profiles->currentRow();
-    if (index < 0 || index >= ProfileCount) return;
+    if (index < 0 || index >= ProfileCount) return false;
     // The profiles file ends a value at the end of its line: a text with a
     // line break (pasted, or from a store that could hold it) is refused
     // before anything is taken.
@@ -382,8 +518,15 @@ void TForm3::Button_SaveChangesClick() {
                     "A profile cannot hold a line break. Please remove it from this field."),
                 QMessageBox::Ok);
             edit->setFocus(Qt::OtherFocusReason);
-            return;
+            return false;
         }
+    }
+    QLineEdit* wrong = nullptr;
+    const QString problem = firstProblem(&wrong);
+    if (!problem.isEmpty()) {
+        Label_Problem->setText(problem);
+        wrong->setFocus(Qt::OtherFocusReason);
+        return false;
     }
     tConnectionProfile& p = entry(index);
 
@@ -416,10 +559,38 @@ void TForm3::Button_SaveChangesClick() {
 
     FillProfileList();
     SelectEntry(index);
-    guarded(this, [index, &p] { SaveConnectionProfile(index, p); });
+    bool written = false;
+    guarded(this, [index, &p, &written] {
+        SaveConnectionProfile(index, p);
+        written = true;
+    });
+    // In the list now, whatever the store did: the main window writes the
+    // whole list after the window closes.
+    shown_ = fieldSnapshot();
+    showProblems();
+    return written;
 }
 
+// OK never drops an edit without a word: with unsaved changes to the shown
+// profile it asks. Save goes through "Save changes" and its checks, and
+// stays in the window when they refuse; Discard puts the profile back into
+// the fields; Cancel stays.
 void TForm3::Button_OKClick() {
+    if (hasUnsavedChanges()) {
+        const QString name = Edit_ProfileName->text().trimmed().isEmpty()
+                                 ? ListBox_Profiles->currentItem()->text()
+                                 : Edit_ProfileName->text();
+        const QMessageBox::StandardButton answer = Dialogs::instance().message(
+            this, Caption, tr("Save changes to '%1'?").arg(name),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        if (answer == QMessageBox::Save) {
+            if (!SaveShownProfile()) return;
+        } else if (answer == QMessageBox::Discard) {
+            ShowProfile(ListBox_Profiles->currentRow());
+        } else {
+            return;
+        }
+    }
     done(mrOK);
 }
 
@@ -429,6 +600,7 @@ void TForm3::reject() {
 
 void TForm3::CheckBox_CorvixInUseClick() {
     EnableCorvixControls(CheckBox_CorvixInUse->isChecked());
+    showProblems();
 }
 
 void TForm3::Edit_NimbrelPasswordChange() {
@@ -452,7 +624,9 @@ void TForm3::Edit_ToppyPingMACExit() {
         try {
             Edit_ToppyPingMAC->setText(NormalizeMac(Edit_ToppyPingMAC->text()));
         } catch (const MacFormatError&) {
-            Dialogs::instance().message(this, Caption, tr("Incorrect MAC format"), QMessageBox::Ok);
+            Dialogs::instance().message(this, Caption,
+                                        tr("Incorrect MAC format. Use the form 00:11:22:AA:BB:CC."),
+                                        QMessageBox::Ok);
             Edit_ToppyPingMAC->setFocus(Qt::OtherFocusReason);
         }
     });

@@ -9,6 +9,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -21,7 +22,10 @@ namespace nimbrel {
 // profile at a time. Edits reach the table and the store only through "Save
 // changes"; "New" and "Delete" work on the table and the store as described at
 // their handlers. Shown modally (Dialogs::execModal); "OK" ends the run with
-// mrOK, the close box with mrCancel, and neither saves the fields.
+// mrOK, the close box with mrCancel, and neither saves the fields by itself:
+// OK with unsaved edits of the shown profile asks whether to save them, the
+// close box discards them as a desktop dialog's Cancel does. Typed text is
+// checked as it is typed; "Save changes" refuses a field in error.
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
@@ -54,6 +58,10 @@ public:
     QPushButton* Button_SaveChanges;
     QPushButton* Button_OK;
     QMenuBar* MainMenu1;
+    // Our own: the first run's welcome above the list, and the status line
+    // beside OK that says what is wrong with a typed field.
+    QLabel* Label_Welcome;
+    QLabel* Label_Problem;
     QMenu* Menu_Profiles;
     QAction* Menu_Profiles_ExportToIni;
     QAction* Menu_Profiles_ImportFromIni;
@@ -79,6 +87,19 @@ public:
     // The focus handler of every text field: one behaviour, so one handler.
     void EditEnter(QLineEdit* edit);
 
+    // Whether the fields differ from the shown profile (typed and not saved).
+    bool hasUnsavedChanges() const;
+    // The first typed field in error, by focus order, and what is wrong with
+    // it; empty text when every field is good.
+    QString firstProblem(QLineEdit** field = nullptr) const;
+
+    // The folder where the welcome looks for nimbrel-sim: the program's own
+    // until a test sets another.
+    void setSimulatorFolder(const QString& folder) { simulatorFolder_ = folder; }
+    // The welcome's line on trying the simulator; empty when nimbrel-sim is
+    // not in `folder`.
+    static QString simulatorHint(const QString& folder);
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +115,13 @@ private:
         FieldRef field;
     };
     static const std::array<TextField, 13> TextFields;
+    // What the field's check is, and its label, by the same order.
+    struct FieldCheckEntry {
+        QLineEdit* TForm3::*edit;
+        int kind;  // FieldKind
+        const char* label;
+    };
+    static const std::array<FieldCheckEntry, 13> FieldChecks;
 
     void buildControls();
     void describeControls();
@@ -104,8 +132,16 @@ private:
     void ShowProfile(int index);
     void EnableCorvixControls(bool enabled);
     void DeleteSelected(int selected);
+    // "Save changes" with its checks; false when nothing was saved.
+    bool SaveShownProfile();
+    QStringList fieldSnapshot() const;
+    void showProblems();
+    void showWelcome(bool firstRun);
 
     bool checkingMac_ = false;
+    // The fields as the shown profile put them there (or as last saved).
+    QStringList shown_;
+    QString simulatorFolder_;
     // The INI file was deleted while the list in memory came from it; the
     // settings store has not been given that list since.
     bool listFromDeletedIni_ = false;

@@ -62,7 +62,8 @@ TEST_F(StartTest, WindowHasItsLayoutBeforeItIsShown) {
     EXPECT_EQ(form1->Timer1->interval(), 100);
     EXPECT_TRUE(form1->Timer1->isActive());
     EXPECT_EQ(form1->Edit1->title(), QStringLiteral("&Edit"));
-    EXPECT_EQ(form1->Menu_Edit_PasteNumbers->text(), QStringLiteral("&Paste numbers (^V)"));
+    // The shortcut stands beside the caption as Qt draws it, not in it.
+    EXPECT_EQ(form1->Menu_Edit_PasteNumbers->text(), QStringLiteral("&Paste numbers"));
     EXPECT_EQ(form1->Menu_File_Exit->text(), QStringLiteral("E&xit"));
     // Nothing was read or written yet.
     EXPECT_FALSE(QFile::exists(SettingsKey::FileName()));

@@ -44,8 +44,8 @@ TEST(Reconnector, CountsDownInWholeSecondsRoundedUp) {
         quint32 now, secondsLeft;
         bool due;
     };
-    const Case cases[] = {{100, 2, false}, {1099, 2, false}, {1100, 1, false},
-                          {2099, 1, false}, {2100, 0, true}};
+    const Case cases[] = {
+        {100, 2, false}, {1099, 2, false}, {1100, 1, false}, {2099, 1, false}, {2100, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.now);
         EXPECT_EQ(r.secondsLeft(c.now), c.secondsLeft);

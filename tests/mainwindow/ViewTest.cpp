@@ -252,7 +252,8 @@ TEST_F(ViewTest, TheViewIsRememberedAndBadValuesGiveTheDefaults) {
     // Nothing stored at all: the design's view.
     {
         SettingsKey key;
-        for (const char* name : {"ViewZoom", "ViewAspect", "ViewFullScreen", "ViewShowHandset"})
+        for (const char* name : {"ViewZoom", "ViewAspect", "ViewFullScreen", "ViewShowHandset",
+                                 "ViewShowHandsetWindowed"})
             key.DeleteValue(QString::fromLatin1(name));
         key.Close();
     }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -133,12 +137,15 @@ TEST_F(ProfilesWindowTest, OpensAtTheFirstProfileWithItsFields) {
 TEST_F(ProfilesWindowTest, EnablingRulesFollowTheNumberOfProfiles) {
     struct Case {
         int profiles;
-        bool editing, remove, add;
+        bool editing, remove, add, transmitter;
     };
-    const Case cases[] = {{0, false, false, true},
-                          {1, true, false, true},
-                          {2, true, true, true},
-                          {MaxProfiles, true, true, false}};
+    // No profile at all is the first run: a new profile, which uses no
+    // transmitter, is started at once (TheFirstRunWelcomes...), so the form
+    // is never greyed out.
+    const Case cases[] = {{0, true, false, true, false},
+                          {1, true, false, true, true},
+                          {2, true, true, true, true},
+                          {MaxProfiles, true, true, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profiles);
         setList(c.profiles, false);
@@ -147,7 +154,7 @@ TEST_F(ProfilesWindowTest, EnablingRulesFollowTheNumberOfProfiles) {
         EXPECT_EQ(form.Edit_ToppyIP->isEnabled(), c.editing);
         EXPECT_EQ(form.Edit_NimbrelPassword->isEnabled(), c.editing);
         EXPECT_EQ(form.CheckBox_CorvixInUse->isEnabled(), c.editing);
-        EXPECT_EQ(form.ComboBox_PowerOnMode->isEnabled(), c.editing);
+        EXPECT_EQ(form.ComboBox_PowerOnMode->isEnabled(), c.transmitter);
         EXPECT_EQ(form.Button_SaveChanges->isEnabled(), c.editing);
         EXPECT_EQ(form.Button_ProfileDelete->isEnabled(), c.remove);
         EXPECT_EQ(form.Button_ProfileNew->isEnabled(), c.add);
@@ -155,10 +162,10 @@ TEST_F(ProfilesWindowTest, EnablingRulesFollowTheNumberOfProfiles) {
         form.hide();
     }
 
-    // With no profile, "New" opens the editing controls.
+    // With no profile, the window starts one as "New" does, and opens the
+    // editing controls.
     setList(0, false);
     open();
-    QTest::mouseClick(form.Button_ProfileNew, Qt::LeftButton);
     EXPECT_EQ(ProfileCount, 1);
     EXPECT_EQ(listNames(), QStringList{QStringLiteral("new profile")});
     EXPECT_TRUE(form.Edit_ProfileName->isEnabled());
@@ -183,15 +190,17 @@ TEST_F(ProfilesWindowTest, InUseBoxEnablesTheTransmitterControls) {
     EXPECT_FALSE(ConnectionProfiles[1].CorvixInUse);  // only "Save changes" changes the profile
 }
 
+// Typed values that the checks refuse (a port of 70000, letters in a number,
+// an address that is none) are the table of FieldsAreCheckedAsTyped.
 TEST_F(ProfilesWindowTest, SaveChangesTakesEveryFieldIntoListAndStore) {
     setList(2);
     open();
     clickRow(1);
     retype(form.Edit_ProfileName, QStringLiteral("Kitchen"));
-    retype(form.Edit_ToppyPort, QStringLiteral("70000"));
-    retype(form.Edit_ToppyBootTimeout, QStringLiteral("soon"));
-    retype(form.Edit_NimbrelTimeout, QStringLiteral("-3"));
-    retype(form.Edit_ToppyIP, QStringLiteral("anything goes"));
+    retype(form.Edit_ToppyPort, QStringLiteral("1"));
+    retype(form.Edit_ToppyBootTimeout, QStringLiteral("0"));
+    retype(form.Edit_NimbrelTimeout, QStringLiteral("2147483647"));
+    retype(form.Edit_ToppyIP, QStringLiteral("toppy.example.org"));
     form.ComboBox_RemoteMode->setCurrentIndex(1);
     form.ComboBox_PowerOnMode->setCurrentIndex(0);
     QTest::mouseClick(form.CheckBox_CorvixInUse, Qt::LeftButton);
@@ -199,10 +208,10 @@ TEST_F(ProfilesWindowTest, SaveChangesTakesEveryFieldIntoListAndStore) {
 
     tConnectionProfile expected = sample(2);
     expected.Name = QStringLiteral("Kitchen");
-    expected.ToppyPort = 4464;
-    expected.BootTimeout = 20;
-    expected.NimbrelTimeout = -3;
-    expected.ToppyIP = QStringLiteral("anything goes");
+    expected.ToppyPort = 1;
+    expected.BootTimeout = 0;
+    expected.NimbrelTimeout = 2147483647;
+    expected.ToppyIP = QStringLiteral("toppy.example.org");
     expected.CorvixRemoteMode = 2;
     expected.CorvixPowerOnMode = 0;
     expected.CorvixInUse = false;
@@ -397,7 +406,8 @@ TEST_F(ProfilesWindowTest, LeavingTheMacField) {
         {"", "00:00:00:00:00:00", nullptr, nullptr},
         {"001122aabbcc", "00:11:22:AA:BB:CC", nullptr, nullptr},
         {"00-11-22-aa-bb-cc", "00:11:22:AA:BB:CC", nullptr, nullptr},
-        {"0:1:2:3:4:5", "0:1:2:3:4:5", "Incorrect MAC format", nullptr},
+        {"0:1:2:3:4:5", "0:1:2:3:4:5", "Incorrect MAC format. Use the form 00:11:22:AA:BB:CC.",
+         nullptr},
         {"00:11:22:aa:bb:GG", "00:11:22:aa:bb:GG", nullptr, "\"$GG\" is an invalid integer"},
     };
     setList(1);
@@ -518,6 +528,180 @@ TEST_F(ProfilesWindowTest, OkAndTheCloseBoxEndTheModalRun) {
     QTimer::singleShot(0, &form, [this] { form.close(); });
     EXPECT_EQ(Dialogs::instance().execModal(form), mrCancel);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// OK with unsaved edits asks; each answer does what it says. Before, OK
+// closed the window and the typed profile was lost.
+TEST_F(ProfilesWindowTest, OkWithUnsavedEditsAsksToSaveThem) {
+    struct Case {
+        QMessageBox::StandardButton answer;
+        bool saved;
+        bool closed;
+    };
+    const Case cases[] = {
+        {QMessageBox::Save, true, true},
+        {QMessageBox::Discard, false, true},
+        {QMessageBox::Cancel, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        setList(2);
+        open();
+        retype(form.Edit_ProfileName, QStringLiteral("Living room"));
+        retype(form.Edit_ToppyIP, QStringLiteral("127.0.0.1"));
+        retype(form.Edit_ToppyPort, QStringLiteral("14713"));
+        dialogs.messages.clear();
+        dialogs.onMessage = [&](const FakeDialogs::Message&) { return c.answer; };
+        QTest::mouseClick(form.Button_OK, Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Save changes to 'Living room'?"));
+        EXPECT_EQ(dialogs.messages[0].buttons,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        EXPECT_EQ(form.isVisible(), !c.closed);
+        if (c.closed) {
+            EXPECT_EQ(form.result(), mrOK);
+        }
+        tConnectionProfile expected = sample(1);
+        if (c.saved) {
+            expected.Name = QStringLiteral("Living room");
+            expected.ToppyIP = QStringLiteral("127.0.0.1");
+            expected.ToppyPort = 14713;
+        }
+        EXPECT_EQ(stored(0), expected);
+        EXPECT_EQ(ConnectionProfiles[0], expected);
+        if (c.answer == QMessageBox::Cancel) {
+            EXPECT_EQ(form.Edit_ProfileName->text(), QStringLiteral("Living room"));
+        }
+        form.hide();
+    }
+    // Nothing typed: no question.
+    dialogs.messages.clear();
+    open();
+    QTest::mouseClick(form.Button_OK, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(ProfilesWindowTest, SaveOnOkWithAFieldInErrorStaysInTheWindow) {
+    setList(1);
+    open();
+    retype(form.Edit_ToppyPort, QStringLiteral("70000"));
+    dialogs.onMessage = [](const FakeDialogs::Message&) { return QMessageBox::Save; };
+    QTest::mouseClick(form.Button_OK, Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.Edit_ToppyPort->hasFocus());
+    EXPECT_EQ(form.Label_Problem->text(),
+              QStringLiteral("Toppy port: a port is a number from 1 to 65535."));
+    EXPECT_EQ(stored(0), sample(1));
+}
+
+// The close box is Cancel: no question, nothing saved.
+TEST_F(ProfilesWindowTest, TheCloseBoxDiscardsWithoutAQuestion) {
+    setList(1);
+    QTimer::singleShot(0, &form, [this] {
+        retype(form.Edit_ProfileName, QStringLiteral("Living room"));
+        form.close();
+    });
+    EXPECT_EQ(Dialogs::instance().execModal(form), mrCancel);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(stored(0), sample(1));
+    EXPECT_EQ(ConnectionProfiles[0], sample(1));
+}
+
+TEST_F(ProfilesWindowTest, FieldsAreCheckedAsTypedAndSaveChangesRefusesAnError) {
+    struct Case {
+        QLineEdit* TForm3::*field;
+        const char* typed;
+        const char* problem;  // nullptr: good
+    };
+    const Case cases[] = {
+        {&TForm3::Edit_ProfileName, "", "Profile name: give the profile a name."},
+        {&TForm3::Edit_ProfileName, "Kitchen", nullptr},
+        {&TForm3::Edit_ToppyIP, "999.1.2.3",
+         "Toppy IP: \"999.1.2.3\" is not an IPv4 address (like 192.168.1.20) or a host name."},
+        {&TForm3::Edit_ToppyIP, "toppy", nullptr},
+        {&TForm3::Edit_ToppyPort, "70000", "Toppy port: a port is a number from 1 to 65535."},
+        {&TForm3::Edit_ToppyPort, "0", "Toppy port: a port is a number from 1 to 65535."},
+        {&TForm3::Edit_ToppyVFDPort, "abc", "VFD Port: a port is a number from 1 to 65535."},
+        {&TForm3::Edit_ToppyBootTimeout, "soon", "Boot timeout: type a whole number (0 or more)."},
+        {&TForm3::Edit_NimbrelTimeout, "-3", "Nimbrel timeout: type a whole number (0 or more)."},
+        {&TForm3::Edit_CorvixIP, "10.0.0.300",
+         "Corvix IP: \"10.0.0.300\" is not an IPv4 address (like 192.168.1.20) or a host name."},
+        {&TForm3::Edit_CorvixPort, "65536", "Corvix port: a port is a number from 1 to 65535."},
+        {&TForm3::Edit_ToppyPingMAC, "0:1:2",
+         "Toppy Ping MAC: incorrect MAC format; use the form 00:11:22:AA:BB:CC."},
+    };
+    setList(1);
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form.ListBox_ProfilesClick();  // the stored profile back in the fields
+        QLineEdit* edit = form.*c.field;
+        retype(edit, QString::fromLatin1(c.typed));
+        const QString expected = c.problem ? QString::fromLatin1(c.problem) : QString();
+        EXPECT_EQ(form.Label_Problem->text(), expected);
+        const QAction* sign = edit->findChild<QAction*>(QStringLiteral("ProblemSign"));
+        EXPECT_EQ(sign != nullptr, c.problem != nullptr);
+        if (sign) {
+            EXPECT_EQ(sign->toolTip(), expected);
+        }
+        if (!c.problem) continue;
+        form.Edit_CorvixRetries->setFocus();
+        QTest::mouseClick(form.Button_SaveChanges, Qt::LeftButton);
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_EQ(stored(0), sample(1));
+        EXPECT_EQ(ConnectionProfiles[0], sample(1));
+    }
+}
+
+// What the store holds is not the user's typing: a stored VFD port of 0
+// (the sample's) keeps its fallback and does not block saving the name.
+TEST_F(ProfilesWindowTest, StoredValuesOutsideTheChecksDoNotBlockSaving) {
+    setList(1);
+    open();
+    ASSERT_EQ(form.Edit_ToppyVFDPort->text(), QStringLiteral("0"));
+    retype(form.Edit_ProfileName, QStringLiteral("Kitchen"));
+    EXPECT_TRUE(form.Label_Problem->text().isEmpty());
+    QTest::mouseClick(form.Button_SaveChanges, Qt::LeftButton);
+    EXPECT_EQ(stored(0).Name, QStringLiteral("Kitchen"));
+    EXPECT_EQ(stored(0).ToppyVFDPort, 0);
+}
+
+TEST_F(ProfilesWindowTest, TheFirstRunWelcomesStartsAProfileAndNamesTheSimulatorWhenBeside) {
+    const QString folder = env.programDir() + QStringLiteral("bin");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    form.setSimulatorFolder(folder);
+    for (const bool simulatorBeside : {false, true}) {
+        SCOPED_TRACE(simulatorBeside);
+        if (simulatorBeside) {
+            QFile sim(folder + QStringLiteral("/nimbrel-sim"));
+            ASSERT_TRUE(sim.open(QIODevice::WriteOnly));
+            sim.write("#!/bin/sh\n");
+            sim.close();
+            sim.setPermissions(sim.permissions() | QFileDevice::ExeOwner);
+        }
+        setList(0);
+        open();
+        ASSERT_TRUE(form.Label_Welcome->isVisible());
+        const QString welcome = form.Label_Welcome->text();
+        for (const char* word : {"address", "port", "password", "Corvix"})
+            EXPECT_TRUE(welcome.contains(QLatin1String(word))) << word;
+        EXPECT_EQ(welcome.contains(QStringLiteral("nimbrel-sim")), simulatorBeside);
+        if (simulatorBeside) {
+            EXPECT_TRUE(welcome.contains(QStringLiteral("127.0.0.1")));
+            EXPECT_TRUE(welcome.contains(QStringLiteral("1413")));
+        }
+        // A profile to fill in, its name ready to be typed over.
+        EXPECT_EQ(ProfileCount, 1);
+        EXPECT_TRUE(form.Edit_ProfileName->isEnabled());
+        EXPECT_TRUE(form.Edit_ProfileName->hasFocus());
+        EXPECT_EQ(form.Edit_ProfileName->selectedText(), QStringLiteral("new profile"));
+        form.hide();
+    }
+    // With a profile there is no welcome.
+    setList(1);
+    open();
+    EXPECT_FALSE(form.Label_Welcome->isVisible());
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 
 int main(int argc, char** argv) {
     // Headless unless a test run on a real display server asks for its
-    // platform (scripts/wayland-test.sh).
-    qputenv("QT_QPA_PLATFORM", qgetenv("NIMBREL_TEST_PLATFORM").isEmpty()
-                                   ? QByteArray("offscreen")
-                                   : qgetenv("NIMBREL_TEST_PLATFORM"));
+    // platform (scripts/wayland-test.sh); a headless run may give the
+    // screens' sizes ("offscreen:configfile=...").
+    if (!qgetenv("NIMBREL_TEST_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", qgetenv("NIMBREL_TEST_PLATFORM"));
+    else if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // English, whatever the machine's locale: the tests compare the source
     // texts, and the programs they start follow LANGUAGE. The German runs
     // install their translation themselves.

@@ -13,8 +13,12 @@ namespace {
 QString rootPath;
 }
 
-void setTestRoot(const QString& root) { rootPath = root; }
-QString testRoot() { return rootPath; }
+void setTestRoot(const QString& root) {
+    rootPath = root;
+}
+QString testRoot() {
+    return rootPath;
+}
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
@@ -38,17 +42,27 @@ TempEnvironment::~TempEnvironment() {
     AppPaths::setProgramDir(QString());
 }
 
-QString TempEnvironment::programDir() const { return dir_->path() + QStringLiteral("/bin/"); }
-QString TempEnvironment::settingsDir() const { return dir_->path() + QStringLiteral("/config"); }
+QString TempEnvironment::programDir() const {
+    return dir_->path() + QStringLiteral("/bin/");
+}
+QString TempEnvironment::settingsDir() const {
+    return dir_->path() + QStringLiteral("/config");
+}
 
 LogCapture::LogCapture() {
     setLogObserver([this](const QString& line) { lines_.append(line); });
 }
 
-LogCapture::~LogCapture() { setLogObserver(nullptr); }
+LogCapture::~LogCapture() {
+    setLogObserver(nullptr);
+}
 
-FakeDialogs::FakeDialogs() { Dialogs::install(this); }
-FakeDialogs::~FakeDialogs() { Dialogs::install(nullptr); }
+FakeDialogs::FakeDialogs() {
+    Dialogs::install(this);
+}
+FakeDialogs::~FakeDialogs() {
+    Dialogs::install(nullptr);
+}
 
 QMessageBox::StandardButton FakeDialogs::message(QWidget*, const QString& caption,
                                                  const QString& text,
@@ -61,7 +75,9 @@ QMessageBox::StandardButton FakeDialogs::message(QWidget*, const QString& captio
     return QMessageBox::NoButton;
 }
 
-void FakeDialogs::showError(QWidget*, const QString& text) { errors.append(text); }
+void FakeDialogs::showError(QWidget*, const QString& text) {
+    errors.append(text);
+}
 
 std::optional<QColor> FakeDialogs::chooseColor(QWidget*, const QColor& initial) {
     colorPresets.push_back(initial);
@@ -70,9 +86,14 @@ std::optional<QColor> FakeDialogs::chooseColor(QWidget*, const QColor& initial) 
 }
 
 QString FakeDialogs::saveFileName(QWidget*, const QString&, const QString& filter,
-                                  const QString& defaultSuffix) {
+                                  const QString& defaultSuffix, const QString& suggested) {
+    suggestedFiles << suggested;
     if (onSaveFileName) return onSaveFileName(filter, defaultSuffix);
     return {};
+}
+
+void FakeDialogs::openFolder(const QString& path) {
+    openedFolders << path;
 }
 
 int FakeDialogs::execModal(QDialog& dialog) {

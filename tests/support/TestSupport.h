@@ -27,7 +27,7 @@ class TempEnvironment {
 public:
     TempEnvironment();
     ~TempEnvironment();
-    QString programDir() const;   // with trailing '/'
+    QString programDir() const;  // with trailing '/'
     QString settingsDir() const;
     QString path(const QString& name) const { return programDir() + name; }
 
@@ -66,7 +66,8 @@ public:
     void showError(QWidget* parent, const QString& text) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                         const QString& defaultSuffix) override;
+                         const QString& defaultSuffix, const QString& suggested) override;
+    void openFolder(const QString& path) override;
     int execModal(QDialog& dialog) override;
 
     // Answers; defaults: OK / Yes for messages, cancel for colour and file
@@ -80,6 +81,8 @@ public:
     std::vector<Message> messages;
     QStringList errors;
     std::vector<QColor> colorPresets;
+    QStringList suggestedFiles;  // where each save dialog opened
+    QStringList openedFolders;
 };
 
 }  // namespace nimbrel::test
