@@ -26,7 +26,7 @@
 //   2 rejected bytes     u8 variant (% 3: bad code, bad length, raw bytes), u8 size
 //   3 send               u8 cut (% 16: 0 all at once, else writes of up to
 //                        2^cut bytes), u8 read (bit 0: the session reads
-//                        between writes)
+//                        between writes; without it the cut changes nothing)
 //   4 read               lets the session take one turn of the event loop
 //   5 peer close         sends what is queued, closes, waits for the report
 //   6 user               u8 action (% 5: tick, key, power-off answer, Disconnect,
@@ -359,20 +359,28 @@ void Harness::queueRejected(ByteReader& in) {
 void Harness::send(quint8 cut, bool readBetween) {
     Connection* c = open();
     if (!c || !c->peer) return;
-    const qsizetype most = (cut % 16) == 0 ? c->pending.size() : qsizetype{1} << (cut % 16);
+    // Unless the session reads between them, the pieces meet in its socket's
+    // receive queue and it reads one stream, however they were cut: then one
+    // write does the same for a fraction of the system calls.
+    const bool whole = (cut % 16) == 0 || !readBetween;
+    const qsizetype most = whole ? c->pending.size() : qsizetype{1} << (cut % 16);
     // Write sizes from 1 to `most`, drawn from the cut: they differ from write
     // to write, but an input always cuts the same way.
     quint32 draw = cut * 2654435761u + 1;
-    while (!c->pending.isEmpty() && c->peer && !c->ended) {
+    // Written straight from the queue and dropped from it once at the end:
+    // taking each piece off its front would move the rest for every write.
+    qsizetype at = 0;
+    while (at < c->pending.size() && c->peer && !c->ended) {
         draw = draw * 1103515245u + 12345u;
-        const qsizetype n = std::min<qsizetype>(c->pending.size(), 1 + (draw >> 8) % most);
-        const QByteArray piece = c->pending.left(n);
-        c->pending.remove(0, n);
-        c->sent += piece;
-        c->peer->write(piece);
+        const qsizetype n = std::min<qsizetype>(c->pending.size() - at, 1 + (draw >> 8) % most);
+        const char* piece = c->pending.constData() + at;
+        at += n;
+        c->sent.append(piece, n);
+        c->peer->write(piece, n);
         c->peer->flush();
         if (readBetween) QCoreApplication::processEvents();
     }
+    c->pending.remove(0, at);
 }
 
 void Harness::peerClose() {
