@@ -119,7 +119,7 @@ ViewController::ViewController(const ViewParts& parts)
     connect(settleTimer_, &QTimer::timeout, this, [this] {
         // A busy desktop may frame the window late: a while longer, but not
         // for ever (a bare X server frames nothing).
-        if (window_.isVisible() && window_.frameGeometry() == window_.geometry() &&
+        if (window_.isVisible() && frameNow() == window_.geometry() &&
             ++settleExtensions_ < kSettleExtensions) {
             settleTimer_->start();
             return;
@@ -436,7 +436,7 @@ void ViewController::handsetVisible(bool shown) {
 }
 
 void ViewController::placeAtStart() {
-    const QSize frame = window_.frameGeometry().size();
+    const QSize frame = frameNow().size();
     const QPoint at = placeFrame(QRect(kDesignPosition, frame), availableAreas(window_));
     // Before the window is mapped nobody knows how tall the window manager's
     // title bar will be: settle() looks again once it is framed.
@@ -447,7 +447,7 @@ void ViewController::placeAtStart() {
 }
 
 void ViewController::rememberPlace() {
-    homePos_ = lastPlaced_ = window_.pos();
+    homePos_ = lastPlaced_ = frameNow().topLeft();
     placed_ = true;
 }
 
@@ -467,38 +467,59 @@ void ViewController::checkPlacement() {
         // Once framed (or on the last beat, with no window manager to frame
         // it), and again on each beat while it is elsewhere: the window
         // manager's own placing may come late.
-        const bool framed = window_.frameGeometry() != window_.geometry();
+        const bool framed = frameNow() != window_.geometry();
         if (!framed && settleTimer_->isActive()) return;
-        if (window_.pos() != target_) window_.move(target_);
+        if (frameNow().topLeft() != target_) moveFrame(target_);
         return;
     }
-    if (window_.frameGeometry() == window_.geometry()) {
+    if (frameNow() == window_.geometry()) {
         // Not framed yet, as far as Qt knows: it reads the frame's size
         // again when the window system reports a change, so ask for the
         // same place once more.
         if (QWindow* handle = window_.windowHandle()) handle->setGeometry(handle->geometry());
         return;
     }
-    const QPoint at = placeFrame(window_.frameGeometry(), availableAreas(window_));
-    if (at == window_.pos()) return;
+    const QPoint at = placeFrame(frameNow(), availableAreas(window_));
+    if (at == frameNow().topLeft()) return;
     lastPlaced_ = at;
-    window_.move(at);
+    moveFrame(at);
+}
+
+// The frame as the window system has it now. The widget keeps the frame's
+// margins from its last move or resize, and a window manager that frames the
+// window without moving the client sends neither: the title bar would then
+// stay unknown, and off the screen, for good. The native window reads the
+// margins again whenever the window manager announces new ones.
+QRect ViewController::frameNow() const {
+    if (const QWindow* handle = window_.windowHandle(); handle && window_.isVisible())
+        return handle->frameGeometry();
+    return window_.frameGeometry();
+}
+
+// QWidget::move() takes the frame's corner but places the client by the
+// widget's own idea of the margins, which may be stale (see frameNow()); the
+// native window places the frame itself.
+void ViewController::moveFrame(QPoint at) {
+    if (QWindow* handle = window_.windowHandle(); handle && window_.isVisible())
+        handle->setFramePosition(at);
+    else
+        window_.move(at);
 }
 
 // Moved by the user since we placed it: that is home now.
 void ViewController::noteUserMove() {
     if (!window_.isVisible() || inFullScreen_ || window_.isMinimized()) return;
     if (!placed_) rememberPlace();
-    if (window_.pos() != lastPlaced_) homePos_ = lastPlaced_ = window_.pos();
+    if (frameNow().topLeft() != lastPlaced_) homePos_ = lastPlaced_ = frameNow().topLeft();
 }
 
 void ViewController::keepOnScreen() {
     if (!window_.isVisible() || inFullScreen_ || window_.isMinimized()) return;
     if (!placed_) rememberPlace();
-    const QRect frame(homePos_, window_.frameGeometry().size());
+    const QRect frame(homePos_, frameNow().size());
     const QPoint at = placeFrame(frame, availableAreas(window_));
     lastPlaced_ = at;
-    if (at != window_.pos()) window_.move(at);
+    if (at != frameNow().topLeft()) moveFrame(at);
     settle();
 }
 
@@ -556,7 +577,7 @@ void ViewController::enterFullScreen() {
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // Where the frame stands (Qt's pos() is the frame's), to come back to
     // exactly.
-    normalFramePos_ = window_.pos();
+    normalFramePos_ = frameNow().topLeft();
     hasNormalFramePos_ = window_.isVisible();
     settling_ = false;
     // The window manager's full-screen state: it takes the title bar and

@@ -132,6 +132,8 @@ private:
     // place the user left it.
     void keepOnScreen();
     void noteUserMove();
+    QRect frameNow() const;
+    void moveFrame(QPoint at);
     void settle();
     void checkPlacement();
     void handsetVisible(bool shown);
