@@ -323,12 +323,17 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>  Warte auf Nimbrel</translation>
     </message>
     <message>
-        <location line="+92"/>
+        <location line="+93"/>
         <source>No response from Corvix</source>
         <translation>Keine Antwort vom Corvix</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+30"/>
+        <source>Toppy is off and is not switched on</source>
+        <translation>Toppy ist aus und wird nicht eingeschaltet</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Failed to start Toppy</source>
         <translation>Toppy ließ sich nicht einschalten</translation>
     </message>
@@ -341,6 +346,35 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <location line="+3"/>
         <source>Toppy is not reachable (powered off or Nimbrel is not responding)</source>
         <translation>Toppy ist nicht erreichbar (ausgeschaltet, oder Nimbrel antwortet nicht)</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::ConnectionController</name>
+    <message>
+        <location filename="../src/connection/ConnectionController.cpp" line="+198"/>
+        <location line="+134"/>
+        <source>Reconnecting when the profiles window closes</source>
+        <translation>Neue Verbindung nach dem Schließen der Profile</translation>
+    </message>
+    <message>
+        <location line="-82"/>
+        <source>Reconnecting: waiting for Toppy...</source>
+        <translation>Neue Verbindung: warte auf Toppy...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reconnecting: waiting for Nimbrel...</source>
+        <translation>Neue Verbindung: warte auf Nimbrel...</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Reconnecting: connecting to &apos;%1&apos;...</source>
+        <translation>Neue Verbindung zu &apos;%1&apos; wird aufgebaut...</translation>
+    </message>
+    <message>
+        <location line="+95"/>
+        <source>Toppy is off: checking again in %1 s</source>
+        <translation>Toppy ist aus: neue Prüfung in %1 s</translation>
     </message>
 </context>
 <context>
@@ -628,7 +662,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::HandsetPanel</name>
     <message>
-        <location filename="../src/handset/HandsetPanel.cpp" line="+209"/>
+        <location filename="../src/handset/HandsetPanel.cpp" line="+201"/>
         <source>Not connected. Ctrl+click sends the key by infrared.</source>
         <translation>Nicht verbunden. Strg+Klick sendet die Taste per Infrarot.</translation>
     </message>
@@ -667,12 +701,13 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::Session</name>
     <message>
+        <location filename="../src/connection/ConnectionController.cpp" line="-331"/>
         <location filename="../src/session/Session.cpp" line="+15"/>
         <source>Disconnected</source>
         <translation>Getrennt</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../src/session/Session.cpp" line="+2"/>
         <source>Authentication failed</source>
         <translation>Anmeldung fehlgeschlagen</translation>
     </message>
@@ -680,20 +715,20 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::TForm1</name>
     <message>
-        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+158"/>
+        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+161"/>
         <source>&amp;Profile</source>
         <translation>&amp;Profil</translation>
     </message>
     <message>
         <location line="+11"/>
-        <location line="+178"/>
-        <location line="+37"/>
-        <location line="+51"/>
+        <location line="+176"/>
+        <location line="+90"/>
+        <location line="+12"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-260"/>
+        <location line="-272"/>
         <source>Hide OSD on Toppy</source>
         <translation>OSD auf dem Toppy ausblenden</translation>
     </message>
@@ -703,15 +738,14 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Direktmodus des Receivers: hellgrün, solange er an ist. Klicken schaltet die Anzeige um.</translation>
     </message>
     <message>
-        <location line="+37"/>
-        <location line="+163"/>
-        <location line="+44"/>
-        <location line="+191"/>
+        <location line="+35"/>
+        <location line="+214"/>
+        <location line="+14"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-378"/>
+        <location line="-207"/>
         <source>Connects to the receiver of the chosen profile, or ends the connection</source>
         <translation>Verbindet mit dem Receiver des gewählten Profils oder beendet die Verbindung</translation>
     </message>
@@ -771,7 +805,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>In den &amp;Infobereich minimieren</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>Re&amp;connect Automatically</source>
         <translation>&amp;Automatisch neu verbinden</translation>
     </message>
@@ -843,12 +877,12 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Nimbrel zeigen</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
         <source>disconnected</source>
         <translation>getrennt</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-1"/>
         <source>connected</source>
         <translation>verbunden</translation>
     </message>
@@ -868,12 +902,12 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Nimbrel - %1 - %2</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+74"/>
         <source>%1 - Nimbrel</source>
         <translation>%1 - Nimbrel</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="-55"/>
         <source>Double click on the picture</source>
         <translation>Doppelklick auf das Bild</translation>
     </message>
@@ -900,24 +934,29 @@ kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</
         <translation>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,</translation>
     </message>
     <message>
-        <location line="+54"/>
-        <location line="+242"/>
+        <location line="+51"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+26"/>
         <source>Disconnected</source>
         <translation>Getrennt</translation>
     </message>
     <message>
-        <location line="-210"/>
+        <location line="+32"/>
         <source>At least one connection profile is necessary.<byte value="xd"/>
 Please restart Nimbrel and define a profile.</source>
-        <translation>Mindestens ein Verbindungsprofil ist nötig.</translation>
+        <translation>Mindestens ein Verbindungsprofil ist nötig.<byte value="xd"/>
+Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
     </message>
     <message>
-        <location line="+130"/>
+        <location filename="../src/connection/ConnectionController.cpp" line="+56"/>
         <source>Trying to connect to &apos;%1&apos;</source>
         <translation>Verbindung zu &apos;%1&apos; wird aufgebaut</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+276"/>
         <source>Reconnecting in %1 s</source>
         <translation>Neue Verbindung in %1 s</translation>
     </message>
@@ -1352,7 +1391,7 @@ Please restart Nimbrel and define a profile.</source>
         <translation>Größer als der Bildschirm</translation>
     </message>
     <message>
-        <location line="+225"/>
+        <location line="+246"/>
         <source>Picture copied</source>
         <translation>Bild kopiert</translation>
     </message>
