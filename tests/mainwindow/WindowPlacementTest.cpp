@@ -129,9 +129,13 @@ TEST_F(PlacementTest, TheFrameStartsWhereDesignedAndComesBackAfterAZoom) {
     form1->move(corner);
     ASSERT_TRUE(waitUntil([&] { return form1->pos() == corner; }));
     view().setZoom(200);
+    // The frame is moved through the native window, which reports its new
+    // place a turn later, as a window manager does.
+    waitUntil([&] { return available().contains(form1->frameGeometry()); });
     expectOnScreen();
     EXPECT_NE(form1->pos(), corner);
     view().setZoom(100);
+    waitUntil([&] { return form1->pos() == corner; });
     EXPECT_EQ(form1->pos(), corner);
 }
 
