@@ -25,8 +25,10 @@
 
 namespace {
 
-// The options that never need a window. Without any display (a timer job, a
-// server) they run on Qt's offscreen platform rather than fail to start.
+// The options that never need a window. They run on Qt's offscreen platform,
+// with or without a display: a script run never shows a window (not even the
+// auto-connector's for a moment, nor a tray icon), and a timer job or a server
+// without a display starts as well. A platform the caller chose is kept.
 bool needsNoDisplay(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         for (const char* option :
@@ -37,10 +39,8 @@ bool needsNoDisplay(int argc, char** argv) {
     return false;
 }
 
-void useOffscreenWithoutDisplay(int argc, char** argv) {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return;
+void useOffscreenForScripts(int argc, char** argv) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
     if (needsNoDisplay(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
@@ -62,7 +62,7 @@ std::optional<QStringList> storedProfileNames() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    useOffscreenWithoutDisplay(argc, argv);
+    useOffscreenForScripts(argc, argv);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
