@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -12,6 +13,7 @@
 #include "TestSupport.h"
 #include "WireRecords.h"
 #include "platform/Clock.h"
+#include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 
 // Readable failure messages for Qt texts.
@@ -525,6 +527,90 @@ TEST_F(SessionTest, RecordsBeforeAFramingBreakAreReadWhileAPassGoesOn) {
         ASSERT_EQ(sink.stored[static_cast<size_t>(block)].block, block);
     EXPECT_GE(sink.begun, 2);  // the first pass ran out of time
     EXPECT_EQ(statuses, std::vector{red("Disconnected")});
+}
+
+// A pass runs out of time in the middle of a run of rejected records, and the
+// connection ends before the pass goes on: the run's count line belongs to
+// that connection. The next connection's log starts afresh: its own run is
+// reported from its first rejection on, with its own count only.
+TEST_F(SessionTest, RunOfRejectionsCutShortIsNotCarriedIntoTheNextConnection) {
+    // Well framed, so the socket hands it on, but its code is unknown. Each of
+    // its bytes is one rejected step: two land on a known code with an
+    // impossible word count, the rest on unknown codes.
+    const QByteArray unknown = wireRecord(-1, std::vector<quint32>(16, 0xFFFFFFFFu));
+    const QString badCode =
+        QStringLiteral("WSocket1DataAvailable: rejected packet due to invalid macro block index");
+    const QString badLength =
+        QStringLiteral("WSocket1DataAvailable: rejected packet due to invalid RLE length");
+    // The clock is read every 32 steps: the first pass stops after 31.
+    const QString firstRunCount = QStringLiteral(
+        "WSocket1DataAvailable: 29 more packets rejected in a row "
+        "(29 invalid macro block index, 2 invalid RLE length)");
+    // 72 steps; block 8's header does not read as a record one byte early.
+    const QString secondRunCount = QStringLiteral(
+        "WSocket1DataAvailable: 70 more packets rejected in a row "
+        "(70 invalid macro block index, 2 invalid RLE length)");
+
+    struct Case {
+        const char* name;
+        bool endAttempt;  // else a new connection is opened over the old one
+    };
+    const Case cases[] = {{"the attempt is ended first", true},
+                          {"a new connection replaces it", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        sink = RecordingSink{};
+        QStringList lines;
+        bool cut = true;
+        bool cutMidRun = false;
+        qsizetype closedAt = -1;
+        qsizetype reopenedAt = -1;
+        const int connectedBefore = connectedReports;
+        const QMetaObject::Connection watch =
+            QObject::connect(&session, &Session::sessionClosed, [&] { closedAt = lines.size(); });
+        const auto stopObserving = qScopeGuard([] { setLogObserver(nullptr); });
+        // The first rejection costs the pass its time; the connection ends at
+        // the next turn of the loop, before the pass can go on.
+        setLogObserver([&](const QString& line) {
+            lines.append(line);
+            if (!cut || line != badCode) return;
+            cut = false;
+            Clock::advance(Session::kPassBudgetMs + 1);
+            QMetaObject::invokeMethod(
+                &session,
+                [&] {
+                    cutMidRun = session.RcvPos() < session.RcvFill();
+                    if (c.endAttempt) session.endAttempt();
+                    reopenedAt = lines.size();
+                    session.CommOpen(profile);
+                },
+                Qt::QueuedConnection);
+        });
+        peerSends(unknown + unknown);
+        ASSERT_TRUE(waitUntil([&] { return connectedReports == connectedBefore + 1; }));
+        ASSERT_TRUE(cutMidRun) << "the first pass did not stop inside the run";
+        ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
+        peer.reset(server.nextPendingConnection());
+        peerReads(16);  // Login and HideOsd
+        peerSends(unknown + test::osdRecord(8, {test::wholeBlock(8)}));
+        ASSERT_TRUE(storedCount(1));
+        QObject::disconnect(watch);
+
+        if (c.endAttempt) {
+            ASSERT_GE(closedAt, 0);
+            EXPECT_TRUE(lines.mid(0, closedAt).contains(firstRunCount))
+                << "the cut run is summed up before its connection's end is reported";
+        }
+        const QStringList afterReopen = lines.mid(reopenedAt);
+        QStringList rejections;
+        for (const QString& line : afterReopen)
+            if (line.contains(QLatin1String("rejected"))) rejections.append(line);
+        EXPECT_EQ(rejections, (QStringList{badCode, badLength, secondRunCount}));
+
+        session.CommClose();
+        ASSERT_TRUE(waitUntil([&] { return !session.Connected(); }));
+    }
 }
 
 TEST_F(SessionTest, GarbageStreamEndsTheSession) {
