@@ -47,9 +47,10 @@ pids+=($!)
 for _ in $(seq 50); do
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
         org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
-        variant:boolean:true >/dev/null 2>&1 && break
+        variant:boolean:true >/dev/null 2>&1 && { enabled=1; break; }
     sleep 0.1
 done
+[ -n "${enabled:-}" ] || fail "the accessibility bus did not take IsEnabled"
 
 start_simulator_with_profile
 QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \

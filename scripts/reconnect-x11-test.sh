@@ -61,7 +61,8 @@ xdotool search --onlyvisible --name '' | sort >"$tmp/visible-before"
     [ "$active" = "$other" ] || echo "$active" >>"$tmp/focus"
     sleep 0.05
 done) &
-pids+=($!)
+watcher=$!
+pids+=($watcher)
 
 # The receiver goes away: the program waits, and tries again without a window.
 kill "$sim_pid"
@@ -83,7 +84,7 @@ done
 [ "$(grep -c 'WSocket_NimbrelSessionConnected' "$tmp/nimbrel.log")" -ge 2 ] ||
     { cat "$tmp/nimbrel.log" >&2; fail "the session did not come back"; }
 touch "$tmp/stop-watching"
-sleep 0.2
+wait "$watcher" 2>/dev/null || true  # its last look is in the file
 
 xdotool search --onlyvisible --name '' | sort >"$tmp/visible-after"
 [ ! -s "$tmp/focus" ] || fail "the focus moved to window(s) $(sort -u "$tmp/focus" | tr '\n' ' ')"

@@ -178,7 +178,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>HelpDialogs</name>
     <message>
-        <location filename="../src/mainwindow/HelpDialogs.cpp" line="+52"/>
+        <location filename="../src/mainwindow/HelpDialogs.cpp" line="+54"/>
         <source>Keys</source>
         <translation>Tasten</translation>
     </message>
@@ -253,9 +253,19 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Auf dem Bild (zuerst anklicken) drücken Tasten die Knöpfe des Receivers, wie es die Tastenbelegung Nimbrel.ini sagt:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
+        <source>Key map</source>
+        <translation>Tastenbelegung</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The window&apos;s own shortcuts:</source>
         <translation>Die Tastenkürzel des Fensters:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Window shortcuts</source>
+        <translation>Tastenkürzel des Fensters</translation>
     </message>
 </context>
 <context>
@@ -662,7 +672,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::HandsetPanel</name>
     <message>
-        <location filename="../src/handset/HandsetPanel.cpp" line="+201"/>
+        <location filename="../src/handset/HandsetPanel.cpp" line="+205"/>
         <source>Not connected. Ctrl+click sends the key by infrared.</source>
         <translation>Nicht verbunden. Strg+Klick sendet die Taste per Infrarot.</translation>
     </message>
@@ -994,7 +1004,7 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
 <context>
     <name>nimbrel::TForm3</name>
     <message>
-        <location filename="../src/profiles/NimbrelUnit3.cpp" line="+112"/>
+        <location filename="../src/profiles/NimbrelUnit3.cpp" line="+109"/>
         <source>Nimbrel - Connection Profiles</source>
         <translation>Nimbrel - Verbindungsprofile</translation>
     </message>
@@ -1154,7 +1164,7 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>Corvix aktiv</translation>
     </message>
     <message>
-        <location line="+341"/>
+        <location line="+342"/>
         <source>Save changes to &apos;%1&apos;?</source>
         <translation>Änderungen an &apos;%1&apos; speichern?</translation>
     </message>
@@ -1164,14 +1174,14 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>Ungültiges MAC-Format. Verwenden Sie die Form 00:11:22:AA:BB:CC.</translation>
     </message>
     <message>
-        <location line="-532"/>
-        <location line="+148"/>
+        <location line="-544"/>
+        <location line="+159"/>
         <source>Corvix IP</source>
         <translation>Corvix-IP</translation>
     </message>
     <message>
-        <location line="-147"/>
-        <location line="+148"/>
+        <location line="-157"/>
+        <location line="+158"/>
         <source>Corvix port</source>
         <translation>Corvix-Port</translation>
     </message>
@@ -1181,55 +1191,55 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>Corvix-Antwortzeit</translation>
     </message>
     <message>
-        <location line="-147"/>
-        <location line="+148"/>
+        <location line="-155"/>
+        <location line="+156"/>
         <source>Corvix retries</source>
         <translation>Corvix-Versuche</translation>
     </message>
     <message>
-        <location line="-152"/>
+        <location line="-164"/>
         <source>Profile name</source>
         <translation>Profilname</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
         <source>Response timeout</source>
         <translation>Antwortzeit</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>Toppy Ping IP</source>
         <translation>Toppy-Ping-IP</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Toppy Ping MAC</source>
         <translation>Toppy-Ping-MAC</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Toppy IP</source>
         <translation>Toppy-IP</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+145"/>
+        <location line="+2"/>
+        <location line="+149"/>
         <source>Toppy port</source>
         <translation>Toppy-Port</translation>
     </message>
     <message>
-        <location line="-144"/>
+        <location line="-147"/>
         <source>VFD Port</source>
         <translation>VFD-Port</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Boot timeout</source>
         <translation>Bootzeitlimit</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+143"/>
+        <location line="+2"/>
+        <location line="+144"/>
         <source>Boot retries</source>
         <translation>Boot-Versuche</translation>
     </message>
@@ -1249,7 +1259,7 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>Willkommen bei Nimbrel. Um Ihren Receiver zu erreichen, tragen Sie seine Adresse (Toppy-IP), den Port seines Nimbrel-Dienstes (meist 1413) und das Passwort des Dienstes ein und drücken Sie dann „Speichern“ und OK. Die Corvix-Felder sind nur nötig, wenn ein Corvix-Infrarotsender den Receiver einschaltet.</translation>
     </message>
     <message>
-        <location line="+155"/>
+        <location line="+156"/>
         <source>At least one profile is necessary</source>
         <translation>Mindestens ein Profil ist nötig</translation>
     </message>

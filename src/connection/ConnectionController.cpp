@@ -15,7 +15,7 @@ namespace nimbrel {
 
 namespace {
 
-constexpr quint32 kRed = 255;  // 0x00BBGGRR
+constexpr quint32 kRed = Session::kRed;
 constexpr quint32 kBlack = 0;
 
 // The texts the session and the main window have always shown, in their

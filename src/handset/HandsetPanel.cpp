@@ -128,7 +128,6 @@ void HandsetPanel::showSelectedPicture() {
 }
 
 void HandsetPanel::setConnectionState(bool sessionUp, bool transmitterInUse) {
-    sessionUp_ = sessionUp;
     transmitterInUse_ = transmitterInUse;
     Image_Remote_TMS->setDimmed(!sessionUp);
     Image_Remote_5000->setDimmed(!sessionUp);
@@ -139,7 +138,7 @@ bool HandsetPanel::eventFilter(QObject* watched, QEvent* event) {
         setFullScreenLook(window_->window()->isFullScreen());
     } else if (watched == window_ && event->type() == QEvent::Resize && fullScreenLook_) {
         // The handset's colour runs down the whole column, however tall the screen.
-        pictures_->resize(pictures_->width(), std::max(window_->height(), kPictureHeight));
+        fitColumn();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -157,9 +156,14 @@ void HandsetPanel::setFullScreenLook(bool on) {
     column.setColor(QPalette::Window, handsetBodyColour());
     pictures_->setPalette(on ? column : QPalette());
     pictures_->setAutoFillBackground(on);
-    pictures_->resize(pictures_->width(),
-                      on ? std::max(window_->height(), kPictureHeight) : kPictureHeight);
+    fitColumn();
     ScrollBar1->setPalette(on ? darkScrollBarPalette() : QPalette());
+}
+
+void HandsetPanel::fitColumn() {
+    pictures_->resize(pictures_->width(), fullScreenLook_
+                                              ? std::max(window_->height(), kPictureHeight)
+                                              : kPictureHeight);
 }
 
 void HandsetPanel::ScrollBar1Change() {
@@ -196,7 +200,7 @@ void HandsetPanel::mouseDown(ShiftState shift, int x, int y) {
         case HandsetPress::Kind::Key:
             // The key goes all the same (the session drops it); the user
             // learns why nothing happens, and the way that still works.
-            if (!sessionUp_) {
+            if (Image_Remote_TMS->dimmed()) {
                 emit notice(transmitterInUse_
                                 ? tr("Not connected. Ctrl+click sends the key by infrared.")
                                 : tr("Not connected."));

@@ -70,7 +70,6 @@ public:
     // Whether a session is up, and whether the current profile uses the
     // transmitter (so that Ctrl+click still reaches the receiver).
     void setConnectionState(bool sessionUp, bool transmitterInUse);
-    bool sessionUp() const { return sessionUp_; }
 
     // Hands the infrared code to sendInfrared.
     void SendInfrared(quint16 code);
@@ -85,12 +84,12 @@ protected:
 private:
     int selectorIndex() const;
     void setFullScreenLook(bool on);
+    void fitColumn();
     void showSelectedPicture();
     void mouseDown(ShiftState shift, int x, int y);
     void mouseUp(ShiftState shift, int x, int y);
     QWidget* window_;
     QWidget* pictures_;
-    bool sessionUp_ = false;
     bool transmitterInUse_ = false;
     bool fullScreenLook_ = false;
 };

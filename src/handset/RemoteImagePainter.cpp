@@ -430,6 +430,26 @@ FittedLabel fitLabel(const char* label, const QRectF& box, ButtonLook look) {
     return {text, labelFont(type, pixels)};
 }
 
+// Fitting measures the label at each size it tries, and the answer depends
+// on the picture and the row alone: it is worked out once per button, not at
+// every hover or press. Only the text and the size are kept (fonts are made
+// afresh), so nothing of the font machinery outlives the application.
+FittedLabel fittedLabelOf(HandsetPicture picture, int row) {
+    struct Fit {
+        QString text;
+        int pixels = 0;
+    };
+    static std::array<std::array<std::optional<Fit>, kHandsetButtonCount>, 2> fits;
+    const HandsetButton& button = buttonOf(row);
+    std::optional<Fit>& slot =
+        fits[picture == HandsetPicture::Tms ? 0 : 1][static_cast<std::size_t>(row)];
+    if (!slot) {
+        const FittedLabel fitted = fitLabel(button.label, boxOf(picture, row), button.look);
+        slot = Fit{fitted.text, fitted.font.pixelSize()};
+    }
+    return {slot->text, labelFont(typeOf(button.look, button.label), slot->pixels)};
+}
+
 void drawLabel(QPainter& p, const FittedLabel& label, const QRectF& box, const QColor& ink) {
     p.setFont(label.font);
     p.setPen(ink);
@@ -498,14 +518,13 @@ QPainterPath handsetButtonShape(HandsetPicture picture, int row) {
 }
 
 QFont handsetLabelFont(HandsetPicture picture, int row) {
-    const HandsetButton& button = buttonOf(row);
-    return fitLabel(button.label, boxOf(picture, row), button.look).font;
+    return fittedLabelOf(picture, row).font;
 }
 
 QString handsetLabelText(HandsetPicture picture, int row) {
     const HandsetButton& button = buttonOf(row);
     if (!hasLabel(button.look)) return {};
-    return fitLabel(button.label, boxOf(picture, row), button.look).text;
+    return fittedLabelOf(picture, row).text;
 }
 
 QPointF handsetButtonCentre(HandsetPicture picture, int row) {
@@ -534,7 +553,7 @@ void paintHandsetButton(QPainter& p, HandsetPicture picture, int row, ButtonStat
     p.drawPath(shape);
     const QRectF box = boxOf(picture, row);
     if (hasLabel(button.look)) {
-        drawLabel(p, fitLabel(button.label, box, button.look), box, ink);
+        drawLabel(p, fittedLabelOf(picture, row), box, ink);
     } else {
         drawSymbol(p, button.look, box, ink);
     }

@@ -45,10 +45,12 @@ QDialogButtonBox* closeButton(QDialog* dialog) {
     return buttons;
 }
 
-QTableWidget* table(const std::vector<ShortcutRow>& rows, const QString& name, QWidget* parent) {
+// `name` finds the table in tests; `spoken` is what a screen reader says.
+QTableWidget* table(const std::vector<ShortcutRow>& rows, const QString& name,
+                    const QString& spoken, QWidget* parent) {
     auto* view = new QTableWidget(static_cast<int>(rows.size()), 2, parent);
     view->setObjectName(name);
-    view->setAccessibleName(name);
+    view->setAccessibleName(spoken);
     view->setHorizontalHeaderLabels({QCoreApplication::translate("HelpDialogs", "Keys"),
                                      QCoreApplication::translate("HelpDialogs", "Does")});
     view->verticalHeader()->hide();
@@ -173,10 +175,13 @@ QDialog* makeShortcutsDialog(QWidget* parent, const std::vector<ShortcutRow>& ke
                                     "On the picture (click it first), keys press the "
                                     "receiver's buttons, as the key map Nimbrel.ini says:"),
         dialog));
-    layout->addWidget(table(keyMap, QStringLiteral("Table_KeyMap"), dialog));
+    layout->addWidget(table(keyMap, QStringLiteral("Table_KeyMap"),
+                            QCoreApplication::translate("HelpDialogs", "Key map"), dialog));
     layout->addWidget(selectable(
         QCoreApplication::translate("HelpDialogs", "The window's own shortcuts:"), dialog));
-    layout->addWidget(table(window, QStringLiteral("Table_Window"), dialog));
+    layout->addWidget(table(window, QStringLiteral("Table_Window"),
+                            QCoreApplication::translate("HelpDialogs", "Window shortcuts"),
+                            dialog));
     layout->addWidget(closeButton(dialog));
     dialog->resize(520, 640);
     return dialog;

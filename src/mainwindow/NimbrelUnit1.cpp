@@ -574,12 +574,7 @@ void TForm1::showProfilesFromFile(qint32 currentBefore) {
     for (int i = 0; same && i < ProfileCount; ++i) {
         same = ComboBox_Profile->itemText(i) == ConnectionProfiles[static_cast<size_t>(i)].Name;
     }
-    if (!same) {
-        ComboBox_Profile->clear();
-        for (int i = 0; i < ProfileCount; ++i) {
-            ComboBox_Profile->addItem(ConnectionProfiles[static_cast<size_t>(i)].Name);
-        }
-    }
+    if (!same) fillProfileList();
     ComboBox_Profile->setCurrentIndex(CurrentProfile);
     if (CurrentProfile != currentBefore) {
         SettingsKey key;
@@ -592,13 +587,16 @@ void TForm1::LoadKeymap() {
     nimbrel::LoadKeymap(AppPaths::programFile(QStringLiteral("Nimbrel.ini")), KeyMap);
 }
 
+void TForm1::fillProfileList() {
+    ComboBox_Profile->clear();
+    for (int i = 0; i < ProfileCount; ++i)
+        ComboBox_Profile->addItem(ConnectionProfiles[static_cast<size_t>(i)].Name);
+}
+
 void TForm1::UpdateConnectionProfileListbox() {
     int index = ComboBox_Profile->currentIndex();
     const QString shown = ComboBox_Profile->currentText();
-    ComboBox_Profile->clear();
-    for (int i = 0; i < ProfileCount; ++i) {
-        ComboBox_Profile->addItem(ConnectionProfiles[static_cast<size_t>(i)].Name);
-    }
+    fillProfileList();
     // The profile shown stays shown wherever it moved (earlier ones deleted),
     // so the list never names another receiver than the one connected.
     if (const int moved = ComboBox_Profile->findText(shown, Qt::MatchExactly); moved >= 0)
@@ -616,7 +614,6 @@ void TForm1::ComboBox_ProfileChange() {
     if (CurrentProfile >= 0 && CurrentProfile < ProfileCount)
         connection_->profileChosen(currentConnectionProfile());
     showConnectionState();
-    showHandsetState();
 }
 
 void TForm1::showHandsetState() {

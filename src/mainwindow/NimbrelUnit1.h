@@ -151,6 +151,7 @@ private:
     void applyHideOsdSetting(bool hide);
     bool handleKey(QEvent* event);
     void createTrayMenu();
+    void fillProfileList();
     void showConnectionState();
     QString cancelReconnectText() const;
     static bool systemTrayAvailable();

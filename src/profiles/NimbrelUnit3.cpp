@@ -37,7 +37,7 @@ namespace nimbrel {
 
 namespace {
 
-const QString Caption = QStringLiteral("Nimbrel");  // the program's name  // the program's name
+const QString Caption = QStringLiteral("Nimbrel");  // the program's name
 
 tConnectionProfile& entry(int index) {
     return ConnectionProfiles[static_cast<size_t>(index)];
@@ -74,37 +74,34 @@ QLineEdit* textField(QWidget* parent, const QString& label, const QRect& geometr
 
 }  // namespace
 
-const std::array<TForm3::TextField, 13> TForm3::TextFields{{
-    {&TForm3::Edit_ProfileName, &tConnectionProfile::Name},
-    {&TForm3::Edit_CorvixIP, &tConnectionProfile::CorvixIP},
-    {&TForm3::Edit_CorvixPort, &tConnectionProfile::CorvixPort},
-    {&TForm3::Edit_CorvixTimeout, &tConnectionProfile::CorvixTimeout},
-    {&TForm3::Edit_CorvixRetries, &tConnectionProfile::CorvixRetries},
-    {&TForm3::Edit_ToppyPingIP, &tConnectionProfile::CorvixPingIP},
-    {&TForm3::Edit_ToppyPingMAC, &tConnectionProfile::CorvixPingMAC},
-    {&TForm3::Edit_ToppyIP, &tConnectionProfile::ToppyIP},
-    {&TForm3::Edit_ToppyPort, &tConnectionProfile::ToppyPort},
-    {&TForm3::Edit_ToppyVFDPort, &tConnectionProfile::ToppyVFDPort},
-    {&TForm3::Edit_ToppyBootTimeout, &tConnectionProfile::BootTimeout},
-    {&TForm3::Edit_ToppyBootRetries, &tConnectionProfile::BootRetries},
-    {&TForm3::Edit_NimbrelTimeout, &tConnectionProfile::NimbrelTimeout},
-}};
-
 // The labels are the ones the window shows above the fields.
-const std::array<TForm3::FieldCheckEntry, 13> TForm3::FieldChecks{{
-    {&TForm3::Edit_ProfileName, int(FieldKind::Name), QT_TR_NOOP("Profile name")},
-    {&TForm3::Edit_CorvixIP, int(FieldKind::Address), QT_TR_NOOP("Corvix IP")},
-    {&TForm3::Edit_CorvixPort, int(FieldKind::Port), QT_TR_NOOP("Corvix port")},
-    {&TForm3::Edit_CorvixTimeout, int(FieldKind::Number), QT_TR_NOOP("Response timeout")},
-    {&TForm3::Edit_CorvixRetries, int(FieldKind::Number), QT_TR_NOOP("Corvix retries")},
-    {&TForm3::Edit_ToppyPingIP, int(FieldKind::Address), QT_TR_NOOP("Toppy Ping IP")},
-    {&TForm3::Edit_ToppyPingMAC, int(FieldKind::Mac), QT_TR_NOOP("Toppy Ping MAC")},
-    {&TForm3::Edit_ToppyIP, int(FieldKind::Address), QT_TR_NOOP("Toppy IP")},
-    {&TForm3::Edit_ToppyPort, int(FieldKind::Port), QT_TR_NOOP("Toppy port")},
-    {&TForm3::Edit_ToppyVFDPort, int(FieldKind::Port), QT_TR_NOOP("VFD Port")},
-    {&TForm3::Edit_ToppyBootTimeout, int(FieldKind::Number), QT_TR_NOOP("Boot timeout")},
-    {&TForm3::Edit_ToppyBootRetries, int(FieldKind::Number), QT_TR_NOOP("Boot retries")},
-    {&TForm3::Edit_NimbrelTimeout, int(FieldKind::Number), QT_TR_NOOP("Nimbrel timeout")},
+const std::array<TForm3::TextField, 13> TForm3::TextFields{{
+    {&TForm3::Edit_ProfileName, &tConnectionProfile::Name, FieldKind::Name,
+     QT_TR_NOOP("Profile name")},
+    {&TForm3::Edit_CorvixIP, &tConnectionProfile::CorvixIP, FieldKind::Address,
+     QT_TR_NOOP("Corvix IP")},
+    {&TForm3::Edit_CorvixPort, &tConnectionProfile::CorvixPort, FieldKind::Port,
+     QT_TR_NOOP("Corvix port")},
+    {&TForm3::Edit_CorvixTimeout, &tConnectionProfile::CorvixTimeout, FieldKind::Number,
+     QT_TR_NOOP("Response timeout")},
+    {&TForm3::Edit_CorvixRetries, &tConnectionProfile::CorvixRetries, FieldKind::Number,
+     QT_TR_NOOP("Corvix retries")},
+    {&TForm3::Edit_ToppyPingIP, &tConnectionProfile::CorvixPingIP, FieldKind::Address,
+     QT_TR_NOOP("Toppy Ping IP")},
+    {&TForm3::Edit_ToppyPingMAC, &tConnectionProfile::CorvixPingMAC, FieldKind::Mac,
+     QT_TR_NOOP("Toppy Ping MAC")},
+    {&TForm3::Edit_ToppyIP, &tConnectionProfile::ToppyIP, FieldKind::Address,
+     QT_TR_NOOP("Toppy IP")},
+    {&TForm3::Edit_ToppyPort, &tConnectionProfile::ToppyPort, FieldKind::Port,
+     QT_TR_NOOP("Toppy port")},
+    {&TForm3::Edit_ToppyVFDPort, &tConnectionProfile::ToppyVFDPort, FieldKind::Port,
+     QT_TR_NOOP("VFD Port")},
+    {&TForm3::Edit_ToppyBootTimeout, &tConnectionProfile::BootTimeout, FieldKind::Number,
+     QT_TR_NOOP("Boot timeout")},
+    {&TForm3::Edit_ToppyBootRetries, &tConnectionProfile::BootRetries, FieldKind::Number,
+     QT_TR_NOOP("Boot retries")},
+    {&TForm3::Edit_NimbrelTimeout, &tConnectionProfile::NimbrelTimeout, FieldKind::Number,
+     QT_TR_NOOP("Nimbrel timeout")},
 }};
 
 TForm3::TForm3(QWidget* parent)
@@ -136,8 +133,8 @@ TForm3::TForm3(QWidget* parent)
             [this] { Menu_Profiles_ImportFromIniClick(); });
     connect(Menu_Profiles_DeleteIni, &QAction::triggered, this,
             [this] { Menu_Profiles_DeleteIniClick(); });
-    for (const FieldCheckEntry& check : FieldChecks) {
-        connect(this->*check.edit, &QLineEdit::textChanged, this, [this] { showProblems(); });
+    for (const TextField& f : TextFields) {
+        connect(this->*f.edit, &QLineEdit::textChanged, this, [this] { showProblems(); });
     }
 }
 
@@ -380,15 +377,18 @@ bool TForm3::hasUnsavedChanges() const {
 // held (a stored VFD port 0, a hand-edited store) is the store's business and
 // keeps the number text forms' fallbacks. A disabled field is not the user's
 // to fix.
+QString TForm3::problemAt(size_t i) const {
+    QLineEdit* edit = this->*TextFields[i].edit;
+    if (!edit->isEnabled() || i >= static_cast<size_t>(shown_.size())) return {};
+    if (edit->text() == shown_[static_cast<qsizetype>(i)]) return {};
+    return fieldProblem(TextFields[i].kind, tr(TextFields[i].label), edit->text());
+}
+
 QString TForm3::firstProblem(QLineEdit** field) const {
-    for (size_t i = 0; i < FieldChecks.size(); ++i) {
-        QLineEdit* edit = this->*FieldChecks[i].edit;
-        if (!edit->isEnabled() || i >= static_cast<size_t>(shown_.size())) continue;
-        if (edit->text() == shown_[static_cast<qsizetype>(i)]) continue;
-        const QString problem = fieldProblem(static_cast<FieldKind>(FieldChecks[i].kind),
-                                             tr(FieldChecks[i].label), edit->text());
+    for (size_t i = 0; i < TextFields.size(); ++i) {
+        const QString problem = problemAt(i);
         if (problem.isEmpty()) continue;
-        if (field) *field = edit;
+        if (field) *field = this->*TextFields[i].edit;
         return problem;
     }
     return {};
@@ -398,13 +398,11 @@ QString TForm3::firstProblem(QLineEdit** field) const {
 // line says the first.
 void TForm3::showProblems() {
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    for (size_t i = 0; i < FieldChecks.size(); ++i) {
-        QLineEdit* edit = this->*FieldChecks[i].edit;
-        QString problem;
-        if (edit->isEnabled() && i < static_cast<size_t>(shown_.size()) &&
-            edit->text() != shown_[static_cast<qsizetype>(i)])
-            problem = fieldProblem(static_cast<FieldKind>(FieldChecks[i].kind),
-                                   tr(FieldChecks[i].label), edit->text());
+    QString first;
+    for (size_t i = 0; i < TextFields.size(); ++i) {
+        QLineEdit* edit = this->*TextFields[i].edit;
+        const QString problem = problemAt(i);
+        if (first.isEmpty()) first = problem;
         QAction* sign = edit->findChild<QAction*>(QStringLiteral("ProblemSign"));
         if (problem.isEmpty()) {
             delete sign;
@@ -416,7 +414,7 @@ void TForm3::showProblems() {
         }
         sign->setToolTip(problem);
     }
-    Label_Problem->setText(firstProblem());
+    Label_Problem->setText(first);
 }
 
 void TForm3::ListBox_ProfilesClick() {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <array>
 
+#include "profiles/FieldCheck.h"
 #include "profiles/ProfileFields.h"
 
 class QAction;
@@ -109,19 +110,18 @@ public slots:
     void reject() override;
 
 private:
-    // A text field and the profile field it shows (numbers as signed decimal).
+    // A text field, the profile field it shows (numbers as signed decimal),
+    // what its check is and the label its messages name.
     struct TextField {
         QLineEdit* TForm3::*edit;
         FieldRef field;
-    };
-    static const std::array<TextField, 13> TextFields;
-    // What the field's check is, and its label, by the same order.
-    struct FieldCheckEntry {
-        QLineEdit* TForm3::*edit;
-        int kind;  // FieldKind
+        FieldKind kind;
         const char* label;
     };
-    static const std::array<FieldCheckEntry, 13> FieldChecks;
+    static const std::array<TextField, 13> TextFields;
+    // The message of field i when what was typed there is wrong; empty when
+    // it is right, untouched or not the user's to fix.
+    QString problemAt(size_t i) const;
 
     void buildControls();
     void describeControls();

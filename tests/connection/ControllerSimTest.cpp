@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "LoopbackSimulator.h"
 #include "TestSupport.h"
 #include "connection/ConnectionController.h"
 #include "platform/Clock.h"
@@ -25,10 +26,7 @@ class ControllerAgainstSimulator : public ::testing::Test {
 protected:
     void SetUp() override {
         Clock::setDriven(0x7FFFF000u);
-        sim::SimConfig config;
-        config.servicePort = 0;
-        config.transmitterPort = 0;
-        config.quiet = true;
+        sim::SimConfig config = loopbackSimConfig();
         simulator_ = std::make_unique<sim::Simulator>(config);
         QString error;
         ASSERT_TRUE(simulator_->start(&error)) << error.toStdString();

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <memory>
 
+#include "LoopbackSimulator.h"
 #include "TestSupport.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/ProfileStore.h"
@@ -43,10 +44,7 @@ protected:
 
     void startSimulator(const QString& password) {
         simulator_.reset();
-        sim::SimConfig config;
-        config.servicePort = 0;
-        config.transmitterPort = 0;
-        config.quiet = true;
+        sim::SimConfig config = loopbackSimConfig();
         config.password = password;
         simulator_ = std::make_unique<sim::Simulator>(config);
         QString error;
@@ -152,10 +150,7 @@ private:
 
 // A port nothing listens on: one the simulator had and gave back.
 quint16 closedPort() {
-    sim::SimConfig config;
-    config.servicePort = 0;
-    config.transmitterPort = 0;
-    config.quiet = true;
+    sim::SimConfig config = loopbackSimConfig();
     sim::Simulator gone(config);
     QString error;
     return gone.start(&error) ? gone.receiver().servicePort() : 1;

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "LoopbackSimulator.h"
 #include "WindowE2EFixture.h"
 #include "canvas/ScreenCanvas.h"
 #include "connection/ConnectionController.h"
@@ -275,10 +276,7 @@ TEST_F(Reconnecting, DisconnectAndClosingLeaveNothingToRetry) {
 }
 
 TEST_F(Reconnecting, ARefusedLoginIsNotTriedAgain) {
-    sim::SimConfig config;
-    config.servicePort = 0;
-    config.transmitterPort = 0;
-    config.quiet = true;
+    sim::SimConfig config = loopbackSimConfig();
     config.password = QStringLiteral("secret");
     sim::Simulator locked(config);
     QString error;

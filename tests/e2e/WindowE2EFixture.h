@@ -8,6 +8,7 @@
 #include <QImage>
 #include <memory>
 
+#include "LoopbackSimulator.h"
 #include "TestSupport.h"
 #include "autoconnect/NimbrelUnit2.h"
 #include "mainwindow/NimbrelUnit1.h"
@@ -32,10 +33,7 @@ inline int changedPixels(const QImage& a, const QImage& b) {
 class WindowAgainstSimulator : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim::SimConfig config;
-        config.servicePort = 0;
-        config.transmitterPort = 0;
-        config.quiet = true;
+        sim::SimConfig config = loopbackSimConfig();
         simulator_ = std::make_unique<sim::Simulator>(config);
         QString error;
         ASSERT_TRUE(simulator_->start(&error)) << error.toStdString();

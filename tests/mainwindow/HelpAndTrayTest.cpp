@@ -31,13 +31,6 @@ namespace {
 
 class DesktopTest : public MainWindowTest {
 protected:
-    void start(quint16 port = 1413) {
-        storeProfiles(1, port);
-        create();
-        form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
-        ASSERT_EQ(form1->exitRequest(), std::nullopt);
-    }
     ViewController& view() { return form1->view(); }
     template <class T>
     T* shownChild(const QString& name) {

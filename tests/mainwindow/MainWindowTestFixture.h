@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "TestSupport.h"
@@ -91,6 +93,15 @@ protected:
         form2 = new TForm2(form1.get());
         form3 = new TForm3(form1.get());
         form1->setForms(form2, form3);
+    }
+
+    // One stored profile at `port`, the window created, shown and exposed.
+    void start(quint16 port = 1413) {
+        storeProfiles(1, port);
+        create();
+        form1->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
+        ASSERT_EQ(form1->exitRequest(), std::nullopt);
     }
 
     // Stores `count` profiles named "P1", "P2", ... pointing at `port`.

@@ -30,13 +30,6 @@ constexpr QSize kDesignClient(991, 788);
 
 class ViewTest : public MainWindowTest {
 protected:
-    void start(quint16 port = 1413) {
-        storeProfiles(1, port);
-        create();
-        form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
-        ASSERT_EQ(form1->exitRequest(), std::nullopt);
-    }
     ViewController& view() { return form1->view(); }
     QWidget* client() { return form1->centralWidget(); }
     // A picture with something in every corner, so a wrong copy shows.

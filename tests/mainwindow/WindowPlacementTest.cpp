@@ -76,12 +76,6 @@ TEST(ZoomStepsThatFit, OfferOnlyTheStepsWhoseFrameFitsTheArea) {
 
 class PlacementTest : public MainWindowTest {
 protected:
-    void start() {
-        storeProfiles(1);
-        create();
-        form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
-    }
     QRect available() const { return form1->screen()->availableGeometry(); }
     void expectOnScreen() const {
         EXPECT_TRUE(available().contains(form1->frameGeometry()))
