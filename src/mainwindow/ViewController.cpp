@@ -27,6 +27,7 @@
 #include "mainwindow/WindowPlacement.h"
 #include "osd/OsdDecoder.h"
 #include "platform/Dialogs.h"
+#include "platform/ScreenAreas.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/SettingsStore.h"
@@ -54,17 +55,6 @@ void makeReadable(QLabel* label) {
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setMargin(6);
     label->setTextFormat(Qt::PlainText);
-}
-
-QList<QRect> availableAreas(const QWidget& window) {
-    QList<QRect> areas;
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
-        areas << primary->availableGeometry();
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen != QGuiApplication::primaryScreen()) areas << screen->availableGeometry();
-    }
-    if (areas.isEmpty() && window.screen()) areas << window.screen()->availableGeometry();
-    return areas;
 }
 
 QAction* checkable(QMenu* menu, const QString& caption, const char* name, QActionGroup* group) {

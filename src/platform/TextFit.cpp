@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -102,11 +103,16 @@ bool isTextControl(const QWidget* widget) {
 }
 
 // The widgets whose places count: the named controls, not the parts a
-// complex widget is built of.
+// complex widget is built of. What a scroll area shows as its content is
+// placed controls like any others.
 bool takesPart(const QWidget* widget) {
     if (widget->isWindow() || widget->objectName().startsWith(QLatin1String("qt_"))) return false;
     for (const QWidget* up = widget->parentWidget(); up && !up->isWindow();
          up = up->parentWidget()) {
+        const auto* scroll = qobject_cast<const QScrollArea*>(up);
+        if (scroll && scroll->widget() &&
+            (scroll->widget() == widget || scroll->widget()->isAncestorOf(widget)))
+            continue;
         if (qobject_cast<const QComboBox*>(up) || up->inherits("QAbstractScrollArea") ||
             up->inherits("QAbstractSpinBox") || up->inherits("QMenuBar"))
             return false;

@@ -1,5 +1,6 @@
 #include "profiles/NimbrelUnit3.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,15 +15,22 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "platform/ScreenAreas.h"
 #include "platform/TextFit.h"
+#include "platform/WindowFit.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/FieldCheck.h"
 #include "profiles/MacAddress.h"
@@ -136,12 +144,23 @@ TForm3::TForm3(QWidget* parent)
     for (const TextField& f : TextFields) {
         connect(this->*f.edit, &QLineEdit::textChanged, this, [this] { showProblems(); });
     }
+    // Wherever the focus goes in the content, by Tab, a mnemonic or a check
+    // that sends it back to a field, that field is scrolled into view whole,
+    // with the label above it. (ensureWidgetVisible() is content with a text
+    // field's cursor, which leaves the field's edge cut.)
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !content_->isAncestorOf(now)) return;
+        const QRect shown(now->mapTo(content_, QPoint(0, 0)), now->size());
+        scroll_->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + 8,
+                               shown.height() / 2 + 16);
+    });
 }
 
 void TForm3::buildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window's size is set at each showing (fitToScreen), not by the layout.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     MainMenu1 = new QMenuBar(this);
     Menu_Profiles = MainMenu1->addMenu(tr("&Profiles"));
     Menu_Profiles_ExportToIni = Menu_Profiles->addAction(tr("&Export to INI"));
@@ -149,8 +168,23 @@ void TForm3::buildControls() {
     Menu_Profiles_DeleteIni = Menu_Profiles->addAction(tr("&Delete INI"));
     layout->setMenuBar(MainMenu1);
 
+    // Below the menu bar, the welcome and the client on a content that keeps
+    // the size they need and scrolls where the screen is short of it.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("ScrollArea_Content"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    // The fields take the focus, not the scrolling area: the focus order stays
+    // the designed one, and a field that takes it is scrolled into view.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidgetResizable(false);
+    layout->addWidget(scroll_);
+    content_ = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content_);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSizeConstraint(QLayout::SetFixedSize);
+
     // Shown at the first run only, above the list: what the program needs.
-    Label_Welcome = new QLabel(this);
+    Label_Welcome = new QLabel(content_);
     Label_Welcome->setObjectName(QStringLiteral("Label_Welcome"));
     Label_Welcome->setWordWrap(true);
     Label_Welcome->setTextFormat(Qt::PlainText);
@@ -158,12 +192,13 @@ void TForm3::buildControls() {
     Label_Welcome->setFixedWidth(445);
     Label_Welcome->setAccessibleName(tr("Welcome"));
     Label_Welcome->hide();
-    layout->addWidget(Label_Welcome);
+    contentLayout->addWidget(Label_Welcome);
 
     // Widgets are created in focus order, which Qt's focus chain follows.
-    auto* client = new QWidget(this);
+    auto* client = new QWidget(content_);
     client->setFixedSize(445, 552);
-    layout->addWidget(client);
+    contentLayout->addWidget(client);
+    scroll_->setWidget(content_);
 
     ListBox_Profiles = place<QListWidget>(client, {8, 8, 433, 161});
     Button_ProfileNew = place<QPushButton>(client, {8, 175, 75, 25});
@@ -249,8 +284,80 @@ void TForm3::describeControls() {
 // ---- Showing --------------------------------------------------------------
 
 void TForm3::showEvent(QShowEvent* event) {
+    // Filled first: the welcome changes the content's size.
+    if (!event->spontaneous()) {
+        FormShow();
+        fitToScreen();
+    }
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) placeOnScreen();
+}
+
+// Before the window is mapped nobody knows how large the window manager's
+// frame will be. A parent that is framed already shows what this window
+// manager draws around the program's windows. Otherwise (the first run opens
+// the window while the main window is not yet mapped) the allowance is a
+// generous one: a title bar of 40 pixels (GNOME draws 37 at scale 1, KDE
+// about 30, openbox 20 device pixels, which are 10 at scale 2) and borders of
+// 8. Too much costs a few pixels of scrolling on a screen that is short
+// anyway; too little puts the title bar or OK out of reach.
+QMargins TForm3::frameAllowance() const {
+    if (const QWidget* owner = parentWidget(); owner && owner->window()->isVisible()) {
+        if (const QWindow* handle = owner->window()->windowHandle()) {
+            const QMargins margins = handle->frameMargins();
+            if (!margins.isNull()) return margins;
+        }
+    }
+    return {8, 40, 8, 8};
+}
+
+const QScreen* TForm3::targetScreen() const {
+    if (const QWidget* owner = parentWidget()) return owner->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+// The content's size when the screen has room for it, as designed: a fixed
+// size. On a screen too small (or too scaled) the window fits the screen's
+// available area, shows the scroll bar that is needed (always on then, so a
+// window dragged taller keeps the width it was given) and may be resized up
+// to the content's size.
+void TForm3::fitToScreen() {
+    content_->layout()->activate();
+    const QSize content = content_->size();
+    const QSize menu(0, MainMenu1->sizeHint().height());
+    const QScreen* screen = targetScreen();
+    const QSize room =
+        screen ? screen->availableGeometry().size().shrunkBy(frameAllowance()) - menu : content;
+    int bar = scroll_->verticalScrollBar()->sizeHint().width();
+    if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, scroll_))
+        bar += style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, scroll_);
+    const ScrolledFit fit = fitScrolled(content, room, bar);
+    scroll_->setVerticalScrollBarPolicy(fit.vertical ? Qt::ScrollBarAlwaysOn
+                                                     : Qt::ScrollBarAsNeeded);
+    scroll_->setHorizontalScrollBarPolicy(fit.horizontal ? Qt::ScrollBarAlwaysOn
+                                                         : Qt::ScrollBarAsNeeded);
+    const QSize largest = content + QSize(fit.vertical ? bar : 0, fit.horizontal ? bar : 0) + menu;
+    if (!fit.vertical && !fit.horizontal) {
+        setFixedSize(largest);
+        return;
+    }
+    setMinimumSize((scroll_->minimumSizeHint() + menu).boundedTo(fit.size + menu));
+    setMaximumSize(largest);
+    resize(fit.size + menu);
+    scroll_->ensureVisible(0, 0);
+}
+
+void TForm3::placeOnScreen() {
+    QRect frame = QRect(QPoint(0, 0), size()).marginsAdded(frameAllowance());
+    if (const QWidget* owner = parentWidget()) {
+        const QWidget* top = owner->window();
+        const QWindow* handle = top->windowHandle();
+        frame.moveCenter(handle && top->isVisible() ? handle->frameGeometry().center()
+                                                    : top->frameGeometry().center());
+    } else if (const QScreen* screen = targetScreen()) {
+        frame.moveCenter(screen->availableGeometry().center());
+    }
+    move(placeFrame(frame, availableAreas(*this)));
 }
 
 void TForm3::FormShow() {

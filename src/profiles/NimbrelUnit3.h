@@ -15,7 +15,10 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QMenuBar;
+class QMargins;
 class QPushButton;
+class QScrollArea;
+class QScreen;
 
 namespace nimbrel {
 
@@ -27,6 +30,9 @@ namespace nimbrel {
 // OK with unsaved edits of the shown profile asks whether to save them, the
 // close box discards them as a desktop dialog's Cancel does. Typed text is
 // checked as it is typed; "Save changes" refuses a field in error.
+// Every control keeps its designed place on a content that scrolls below the
+// menu bar: at each showing the window takes the content's size where the
+// screen has room for it, and otherwise fits the screen and scrolls.
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
@@ -124,6 +130,13 @@ private:
     QString problemAt(size_t i) const;
 
     void buildControls();
+    // At each showing, before the window is mapped: its size for the screen
+    // it appears on, then its place, centred over the parent (or on that
+    // screen) with the whole frame on the screen.
+    void fitToScreen();
+    void placeOnScreen();
+    QMargins frameAllowance() const;
+    const QScreen* targetScreen() const;
     void describeControls();
     void FillModeLists();
     void FillProfileList();
@@ -138,6 +151,9 @@ private:
     void showProblems();
     void showWelcome(bool firstRun);
 
+    // The welcome and the designed client, scrolled when the screen is short.
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
     bool checkingMac_ = false;
     // The fields as the shown profile put them there (or as last saved).
     QStringList shown_;

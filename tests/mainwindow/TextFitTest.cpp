@@ -11,6 +11,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -46,11 +47,25 @@ bool walked(const QWidget* widget) {
            qobject_cast<const QComboBox*>(widget);
 }
 
+// The content a scroll area shows that holds `widget`, if any.
+const QWidget* scrolledContent(const QWidget* widget) {
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        const auto* scroll = qobject_cast<const QScrollArea*>(up);
+        if (scroll && scroll->widget() && scroll->widget()->isAncestorOf(widget))
+            return scroll->widget();
+    }
+    return nullptr;
+}
+
 // A control that takes a place of its own in the window, not a part of a
-// composite widget (a combo box's list, a scroll area's bars).
+// composite widget (a combo box's list, a scroll area's bars); the content
+// of a scroll area is placed controls like any others.
 bool placed(const QWidget* widget, const QWidget* window) {
     if (widget->objectName().startsWith(QLatin1String("qt_"))) return false;
+    const QWidget* content = scrolledContent(widget);
     for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
+        const auto* scroll = qobject_cast<const QScrollArea*>(up);
+        if (content && scroll && scroll->widget() == content) continue;
         if (qobject_cast<const QComboBox*>(up) || up->inherits("QAbstractScrollArea") ||
             up->inherits("QMenuBar"))
             return false;
@@ -101,10 +116,12 @@ QStringList textProblems(QWidget* window) {
                 problems << QStringLiteral("%1 overlaps %2").arg(nameOf(a), nameOf(b));
         }
     }
-    // Every child inside its window.
+    // Every child inside its window, or inside the content that scrolls in it.
     for (const QWidget* control : controls) {
-        const QRect r(control->mapTo(window, QPoint(0, 0)), control->size());
-        if (!window->rect().contains(r))
+        const QWidget* content = scrolledContent(control);
+        const QWidget* within = content ? content : window;
+        const QRect r(control->mapTo(within, QPoint(0, 0)), control->size());
+        if (!within->rect().contains(r))
             problems << QStringLiteral("%1 sticks out of the window").arg(nameOf(control));
     }
     return problems;

@@ -7,12 +7,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -702,6 +707,133 @@ TEST_F(ProfilesWindowTest, TheFirstRunWelcomesStartsAProfileAndNamesTheSimulator
     setList(1);
     open();
     EXPECT_FALSE(form.Label_Welcome->isVisible());
+}
+
+// The window on the screen it is shown on. CTest runs this program on a large
+// screen, and the SmallScreen cases again on 1920x1080 at scale 2 (960x540)
+// in profiles_tests_small_screen.
+class ProfilesWindowScreenTest : public ProfilesWindowTest {
+protected:
+    QScrollArea* scrollArea() const { return form.findChild<QScrollArea*>(); }
+
+    // The window as large as its content: menu bar, welcome and controls.
+    QSize contentSize() const {
+        return scrollArea()->widget()->size() + QSize(0, form.MainMenu1->height());
+    }
+
+    static QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    // Whole in the part of the content the window shows.
+    bool inView(const QWidget* control) const {
+        const QWidget* viewport = scrollArea()->viewport();
+        return viewport->rect().contains(
+            QRect(control->mapTo(viewport, QPoint(0, 0)), control->size()));
+    }
+};
+
+TEST_F(ProfilesWindowScreenTest, SmallScreenFirstRunFitsTheScreenAndScrollsToEveryControl) {
+    if (available().height() > 600)
+        GTEST_SKIP() << "needs the small screen of profiles_tests_small_screen";
+    setList(0);
+    open();
+    ASSERT_TRUE(form.Label_Welcome->isVisible());
+    // On the screen with room left for a title bar.
+    EXPECT_TRUE(available().contains(form.frameGeometry()))
+        << form.frameGeometry().x() << "," << form.frameGeometry().y() << " " << form.width() << "x"
+        << form.height();
+    EXPECT_LE(form.height() + 20, available().height());
+
+    // Scrolled up and down only: the window is wider by the scroll bar.
+    QScrollArea* area = scrollArea();
+    ASSERT_NE(area, nullptr);
+    ASSERT_GT(contentSize().height(), available().height());
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_GE(area->viewport()->width(), area->widget()->width());
+    // The user may make it larger, up to the content and its scroll bar.
+    EXPECT_EQ(form.maximumSize(), contentSize() + QSize(area->verticalScrollBar()->width(), 0));
+    EXPECT_LT(form.minimumHeight(), form.height());
+
+    // The name field keeps the focus, in view.
+    EXPECT_TRUE(form.Edit_ProfileName->hasFocus());
+    EXPECT_TRUE(inView(form.Edit_ProfileName));
+
+    // Tab reaches every control down to OK, each one scrolled into view.
+    form.CheckBox_CorvixInUse->setChecked(true);
+    QStringList reached;
+    for (int step = 0; step < 40 && !form.Button_OK->hasFocus(); ++step) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        reached << QStringLiteral("%1 '%2'").arg(QLatin1String(focused->metaObject()->className()),
+                                                 focused->accessibleName());
+        EXPECT_TRUE(inView(focused)) << reached.last().toStdString();
+    }
+    ASSERT_TRUE(form.Button_OK->hasFocus()) << reached.join(u',').toStdString();
+    EXPECT_GT(area->verticalScrollBar()->value(), 0);
+    // And back up to the list.
+    form.ListBox_Profiles->setFocus(Qt::BacktabFocusReason);
+    EXPECT_TRUE(inView(form.ListBox_Profiles));
+}
+
+TEST_F(ProfilesWindowScreenTest, LargeScreenShowsTheWholeContentAsDesigned) {
+    if (available().height() < 1000) GTEST_SKIP() << "needs a large screen";
+    for (const int profiles : {0, 1}) {
+        SCOPED_TRACE(profiles);
+        setList(profiles);
+        open();
+        ASSERT_NE(scrollArea(), nullptr);
+        EXPECT_EQ(form.Label_Welcome->isVisible(), profiles == 0);
+        EXPECT_EQ(form.size(), contentSize());
+        // A fixed size, as designed.
+        EXPECT_EQ(form.minimumSize(), form.size());
+        EXPECT_EQ(form.maximumSize(), form.size());
+        EXPECT_FALSE(scrollArea()->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(scrollArea()->horizontalScrollBar()->isVisible());
+        EXPECT_TRUE(inView(form.Button_OK));
+        form.hide();
+    }
+}
+
+// Centred over the window that owns it, and kept on the screen where that
+// window is partly off it.
+TEST_F(ProfilesWindowScreenTest, OpensCentredOverItsParentAndOnTheScreen) {
+    setList(1);
+    const QRect screen = available();
+    struct Case {
+        const char* what;
+        QRect parent;
+        bool centred;
+    };
+    const Case cases[] = {
+        {"in the middle of the screen",
+         {screen.center() - QPoint(150, 100), QSize(300, 200)},
+         true},
+        {"in the top left corner", {screen.topLeft(), QSize(200, 150)}, false},
+        {"partly off the bottom right",
+         {screen.bottomRight() - QPoint(100, 80), QSize(400, 300)},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget owner;
+        owner.setGeometry(c.parent);
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        TForm3 dialog(&owner);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
+        if (c.centred && dialog.height() + 60 < screen.height()) {
+            const QPoint off = dialog.frameGeometry().center() - owner.frameGeometry().center();
+            // Centred as a frame whose title bar is not known yet.
+            EXPECT_LE(std::abs(off.x()), 8);
+            EXPECT_LE(std::abs(off.y()), 20);
+        }
+        dialog.hide();
+    }
 }
 
 }  // namespace
