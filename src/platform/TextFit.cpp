@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -135,6 +136,11 @@ std::vector<QWidget*> placedSiblings(const QWidget* widget) {
     return siblings;
 }
 
+bool laidOut(const QWidget* widget) {
+    const QLayout* layout = widget->parentWidget() ? widget->parentWidget()->layout() : nullptr;
+    return layout && layout->indexOf(widget) >= 0;
+}
+
 void growTo(QWidget* widget, const QSize& size) {
     if (widget->minimumSize() == widget->maximumSize()) widget->setFixedSize(size);
     widget->resize(size);
@@ -170,6 +176,9 @@ void clearRight(QWidget* widget) {
         for (QWidget* sibling : placedSiblings(current)) {
             const QRect s = sibling->geometry();
             if (!s.intersects(r) || s.left() < r.left() || !overlapsAcross(r, s)) continue;
+            // A layout places it, and would put it back: a widget stacked
+            // below the control in a column, not beside it.
+            if (laidOut(sibling)) continue;
             std::vector<QWidget*> shifted;
             shiftRight(sibling, r.right() + 1 + kGap - s.left(), shifted);
             pending.insert(pending.end(), shifted.begin(), shifted.end());

@@ -332,12 +332,18 @@ void TForm3::fitToScreen() {
     if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, scroll_))
         bar += style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, scroll_);
     const ScrolledFit fit = fitScrolled(content, room, bar);
-    scroll_->setVerticalScrollBarPolicy(fit.vertical ? Qt::ScrollBarAlwaysOn
-                                                     : Qt::ScrollBarAsNeeded);
-    scroll_->setHorizontalScrollBarPolicy(fit.horizontal ? Qt::ScrollBarAlwaysOn
-                                                         : Qt::ScrollBarAsNeeded);
+    // Where it all fits there is nothing to scroll; otherwise a direction
+    // that fits scrolls only when the user makes the window smaller.
+    const bool fits = !fit.vertical && !fit.horizontal;
+    const auto policy = [fits](bool needed) {
+        return needed ? Qt::ScrollBarAlwaysOn
+               : fits ? Qt::ScrollBarAlwaysOff
+                      : Qt::ScrollBarAsNeeded;
+    };
+    scroll_->setVerticalScrollBarPolicy(policy(fit.vertical));
+    scroll_->setHorizontalScrollBarPolicy(policy(fit.horizontal));
     const QSize largest = content + QSize(fit.vertical ? bar : 0, fit.horizontal ? bar : 0) + menu;
-    if (!fit.vertical && !fit.horizontal) {
+    if (fits) {
         setFixedSize(largest);
         return;
     }
@@ -347,13 +353,15 @@ void TForm3::fitToScreen() {
     scroll_->ensureVisible(0, 0);
 }
 
+// Centred over the parent while the parent is on the screen. At the first
+// run the main window is not mapped yet and has no place of its own: the
+// window is then centred on the screen, as when it has no parent.
 void TForm3::placeOnScreen() {
     QRect frame = QRect(QPoint(0, 0), size()).marginsAdded(frameAllowance());
-    if (const QWidget* owner = parentWidget()) {
-        const QWidget* top = owner->window();
-        const QWindow* handle = top->windowHandle();
-        frame.moveCenter(handle && top->isVisible() ? handle->frameGeometry().center()
-                                                    : top->frameGeometry().center());
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QWindow* handle = owner ? owner->windowHandle() : nullptr;
+    if (handle && handle->isExposed()) {
+        frame.moveCenter(handle->frameGeometry().center());
     } else if (const QScreen* screen = targetScreen()) {
         frame.moveCenter(screen->availableGeometry().center());
     }

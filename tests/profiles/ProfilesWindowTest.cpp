@@ -780,13 +780,15 @@ TEST_F(ProfilesWindowScreenTest, SmallScreenFirstRunFitsTheScreenAndScrollsToEve
 
 TEST_F(ProfilesWindowScreenTest, LargeScreenShowsTheWholeContentAsDesigned) {
     if (available().height() < 1000) GTEST_SKIP() << "needs a large screen";
-    for (const int profiles : {0, 1}) {
+    for (const int profiles : {1, 0}) {
         SCOPED_TRACE(profiles);
         setList(profiles);
         open();
         ASSERT_NE(scrollArea(), nullptr);
         EXPECT_EQ(form.Label_Welcome->isVisible(), profiles == 0);
         EXPECT_EQ(form.size(), contentSize());
+        // As wide as the designed client, the welcome hidden or shown.
+        EXPECT_EQ(form.width(), form.Button_OK->parentWidget()->width());
         // A fixed size, as designed.
         EXPECT_EQ(form.minimumSize(), form.size());
         EXPECT_EQ(form.maximumSize(), form.size());
