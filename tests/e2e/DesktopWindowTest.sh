@@ -6,7 +6,9 @@
 #   - F11 puts the window in the window manager's full-screen state
 #     (_NET_WM_STATE_FULLSCREEN) covering the screen, and F11 again brings the
 #     frame back to the same place and size, to the pixel, every time;
-#   - zoom 200 % on a 1280x1024 screen keeps the frame on the screen.
+#   - zoom 200 % on a 1280x1024 screen keeps the frame on the screen;
+#   - at the first run (no profile) on 1920x1080 at scale 2, the profiles
+#     window the program opens at start has its whole frame on the screen.
 # Usage: DesktopWindowTest.sh <nimbrel executable>
 # Exits 77 (skipped) when Xvfb, openbox or the X tools are missing; install
 # them with scripts/deps.sh.
@@ -56,14 +58,33 @@ start_desktop() {
     exec 5<> <(:)
     Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb-$size.log" 2>&1 &
     pids+=($!)
+    desktop=($!)
     local display=""
     read -r -t 20 display <&5 || fail "Xvfb did not start"
     exec 5<&-
     export DISPLAY=:$display
     HOME=$work openbox >"$work/openbox-$size.log" 2>&1 &
     pids+=($!)
+    desktop+=($!)
     wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
         fail "openbox did not start"
+}
+
+# The last desktop started, window manager first: one desktop less for the
+# machine to run while the next one starts.
+stop_desktop() {
+    local pid i kept=()
+    for ((i = ${#desktop[@]} - 1; i >= 0; i--)); do
+        pid=${desktop[i]}
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    # Gone: the clean-up at the end must not meet their numbers again.
+    for pid in "${pids[@]}"; do
+        [[ " ${desktop[*]} " == *" $pid "* ]] || kept+=("$pid")
+    done
+    pids=("${kept[@]}")
+    desktop=()
 }
 
 # One profile and the view in a settings store of the test's own.
@@ -86,21 +107,30 @@ write_settings() {
     } >"$work/config/Kestrow/Nimbrel.conf"
 }
 
+# No settings at all: the first run.
+empty_settings() {
+    rm -f "$work/config/Kestrow/Nimbrel.conf"
+}
+
+# The window looked for: the main window unless a part names another.
+title='^Nimbrel$'
+
+# Arguments, if any, are more of the program's environment (NAME=value).
 start_nimbrel() {
-    HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
-        XDG_PICTURES_DIR=$work/pictures QT_QPA_PLATFORM=xcb \
+    env "$@" HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+        XDG_PICTURES_DIR="$work/pictures" QT_QPA_PLATFORM=xcb \
         "$nimbrel" >"$work/nimbrel.log" 2>&1 &
     nimbrel_pid=$!
     pids+=("$nimbrel_pid")
     window=""
-    wait_for 200 find_window || fail "no Nimbrel window; log: $(cat "$work/nimbrel.log")"
+    wait_for 200 find_window || fail "no window $title; log: $(cat "$work/nimbrel.log")"
     # Framed by the window manager: its extents are known.
     wait_for 100 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ' = '" ||
         fail "the window manager never framed the window"
 }
 
 find_window() {
-    window=$(xdotool search --onlyvisible --pid "$nimbrel_pid" --name '^Nimbrel$' 2>/dev/null |
+    window=$(xdotool search --onlyvisible --pid "$nimbrel_pid" --name "$title" 2>/dev/null |
         head -1) || true
     [ -n "$window" ]
 }
@@ -209,4 +239,19 @@ wait "$nimbrel_pid" 2>/dev/null || true
 write_settings 200
 start_nimbrel
 expect_on_screen "started at a remembered 200 %"
+kill "$nimbrel_pid"
+wait "$nimbrel_pid" 2>/dev/null || true
+stop_desktop
+
+# ---- 1920x1080 at scale 2, first run: the profiles window --------------------
+# With no profile the program opens the profiles window at start, the welcome
+# above the list: taller than the screen's 540 logical pixels.
+start_desktop 1920x1080
+empty_settings
+title='^Nimbrel - Connection Profiles$'
+start_nimbrel QT_SCALE_FACTOR=2
+expect_on_screen "profiles window at the first run, scale 2"
+title='^Nimbrel$'
+kill "$nimbrel_pid"
+wait "$nimbrel_pid" 2>/dev/null || true
 echo "PASSED"
