@@ -295,17 +295,20 @@ void TForm3::showEvent(QShowEvent* event) {
 
 // Before the window is mapped nobody knows how large the window manager's
 // frame will be. A parent that is framed already shows what this window
-// manager draws around the program's windows. Otherwise (the first run opens
-// the window while the main window is not yet mapped) the allowance is a
-// generous one: a title bar of 40 pixels (GNOME draws 37 at scale 1, KDE
-// about 30, openbox 20 device pixels, which are 10 at scale 2) and borders of
-// 8. Too much costs a few pixels of scrolling on a screen that is short
-// anyway; too little puts the title bar or OK out of reach.
+// manager draws around the program's windows; a little more, for this window
+// may be resizable where the parent is not (openbox then draws a 5-pixel
+// grip below it instead of a 1-pixel border) and the margins of a scaled
+// screen are rounded. Otherwise (the first run opens the window while the
+// main window is not yet mapped) the allowance is a generous one: a title bar
+// of 40 pixels (GNOME draws 37 at scale 1, KDE about 30, openbox 20 device
+// pixels, which are 10 at scale 2) and borders of 8. Too much costs a few
+// pixels of scrolling on a screen that is short anyway; too little puts the
+// title bar or OK out of reach.
 QMargins TForm3::frameAllowance() const {
     if (const QWidget* owner = parentWidget(); owner && owner->window()->isVisible()) {
         if (const QWindow* handle = owner->window()->windowHandle()) {
             const QMargins margins = handle->frameMargins();
-            if (!margins.isNull()) return margins;
+            if (!margins.isNull()) return margins + QMargins(4, 4, 4, 4);
         }
     }
     return {8, 40, 8, 8};
