@@ -131,8 +131,9 @@ private:
 
     void buildControls();
     // At each showing, before the window is mapped: its size for the screen
-    // it appears on, then its place, centred over the parent (or on that
-    // screen) with the whole frame on the screen.
+    // it appears on (the parent's, or the primary one), then its place,
+    // centred over the parent while that is on the screen (else on the
+    // screen), the whole frame on the available area.
     void fitToScreen();
     void placeOnScreen();
     QMargins frameAllowance() const;
