@@ -295,24 +295,27 @@ void TForm3::showEvent(QShowEvent* event) {
 
 // Before the window is mapped nobody knows how large the window manager's
 // frame will be. A parent that is framed already shows what this window
-// manager draws around the program's windows; a little more, for this window
-// may be resizable where the parent is not (openbox then draws a 5-pixel
-// grip below it instead of a 1-pixel border) and the margins of a scaled
-// screen are rounded. Otherwise (the first run opens the window while the
-// main window is not yet mapped) the allowance is a generous one: a title bar
-// of 40 pixels (GNOME draws 37 at scale 1, KDE about 30, openbox 20 device
-// pixels, which are 10 at scale 2) and borders of 8. Too much costs a few
-// pixels of scrolling on a screen that is short anyway; too little puts the
-// title bar or OK out of reach.
+// manager draws around the program's windows. Otherwise (the first run opens
+// the window while the main window is not yet mapped) the allowance is a
+// generous one: a title bar of 40 pixels (GNOME draws 37 at scale 1, KDE
+// about 30, openbox 20 device pixels, which are 10 at scale 2) and borders of
+// 8. Too much costs a few pixels of scrolling on a screen that is short
+// anyway; too little puts the title bar or OK out of reach.
 QMargins TForm3::frameAllowance() const {
     if (const QWidget* owner = parentWidget(); owner && owner->window()->isVisible()) {
         if (const QWindow* handle = owner->window()->windowHandle()) {
             const QMargins margins = handle->frameMargins();
-            if (!margins.isNull()) return margins + QMargins(4, 4, 4, 4);
+            if (!margins.isNull()) return margins;
         }
     }
     return {8, 40, 8, 8};
 }
+
+// What the frame may take beyond the allowance, kept free on the screen but
+// not counted when centring: this window may be resizable where the parent
+// is not (openbox then draws a 5-pixel grip below it instead of a 1-pixel
+// border), and the margins of a scaled screen are rounded.
+constexpr QMargins kFrameSlack(4, 4, 4, 4);
 
 const QScreen* TForm3::targetScreen() const {
     if (const QWidget* owner = parentWidget()) return owner->screen();
@@ -330,7 +333,8 @@ void TForm3::fitToScreen() {
     const QSize menu(0, MainMenu1->sizeHint().height());
     const QScreen* screen = targetScreen();
     const QSize room =
-        screen ? screen->availableGeometry().size().shrunkBy(frameAllowance()) - menu : content;
+        screen ? screen->availableGeometry().size().shrunkBy(frameAllowance() + kFrameSlack) - menu
+               : content;
     int bar = scroll_->verticalScrollBar()->sizeHint().width();
     if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, scroll_))
         bar += style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, scroll_);
@@ -368,7 +372,8 @@ void TForm3::placeOnScreen() {
     } else if (const QScreen* screen = targetScreen()) {
         frame.moveCenter(screen->availableGeometry().center());
     }
-    move(placeFrame(frame, availableAreas(*this)));
+    const QRect kept(frame.topLeft(), frame.marginsAdded(kFrameSlack).size());
+    move(placeFrame(kept, availableAreas(*this)));
 }
 
 void TForm3::FormShow() {
