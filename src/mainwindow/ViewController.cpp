@@ -571,12 +571,18 @@ void ViewController::noteUserMove() {
 void ViewController::fitFrameToArea() {
     const QScreen* screen = window_.screen();
     if (!view_.scale.fit || inFullScreen_ || !screen) return;
-    const QSize excess =
-        (frameNow().size() - screen->availableGeometry().size()).expandedTo(QSize(0, 0));
-    if (excess == QSize(0, 0)) return;
-    const QSize client = client_->size() - excess;
+    // From the margins rather than the frame's size: the frame's size comes
+    // back from the window system a moment after a resize, and a second look
+    // before then must not take the same excess off again.
+    const QWindow* handle = window_.windowHandle();
+    const QMargins margins = handle && window_.isVisible() ? handle->frameMargins() : QMargins();
+    const QSize area = screen->availableGeometry().size() -
+                       QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize size = window_.size();
+    if (size.width() <= area.width() && size.height() <= area.height()) return;
+    const QSize client = client_->size() - (size - size.boundedTo(area));
     const QSize snug = snugClient(room(), client, view_.scale.aspect);
-    window_.resize(window_.size() - excess - (client - snug));
+    window_.resize(size.boundedTo(area) - (client - snug));
 }
 
 void ViewController::keepOnScreen() {

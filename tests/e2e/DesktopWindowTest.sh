@@ -65,7 +65,7 @@ start_desktop() {
     HOME=$work openbox >"$work/openbox-$size.log" 2>&1 &
     pids+=($!)
     wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-        fail "openbox did not start"
+        fail "openbox did not start: $(cat "$work/openbox-$size.log")"
 }
 
 # One profile and the view in a settings store of the test's own.
