@@ -100,21 +100,12 @@ void ConnectionController::openSession(const tConnectionProfile& profile) {
 void ConnectionController::disconnect(Reason reason) {
     const QString why = reasonText(reason);
     switch (state_) {
+        // A waiting that the profiles window paused ends too, and an
+        // automatic attempt; the user's attempt ends when its window does.
         case State::Idle:
-            // A waiting that the profiles window paused ends too.
-            stopReconnecting(why);
-            return;
         case State::WaitingToReconnect:
-            stopReconnecting(why);
-            return;
         case State::AutoConnecting:
-            if (automatic_) {
-                attempt_->abort();
-                stopReconnecting(why);
-                return;
-            }
-            // The user's attempt ends when its window does.
-            stopReconnecting(why);
+            endWaiting(why);
             return;
         case State::Connecting:
             stopReconnecting(why);
@@ -147,8 +138,7 @@ void ConnectionController::powerKeySent() {
         return;
     }
     if (state_ == State::WaitingToReconnect || automatic_ || pausedForProfiles_) {
-        if (state_ == State::AutoConnecting && automatic_) attempt_->abort();
-        stopReconnecting(QStringLiteral("power key"));
+        endWaiting(QStringLiteral("power key"));
     }
 }
 
@@ -180,8 +170,7 @@ bool ConnectionController::powerOffQuestion() {
 void ConnectionController::profileChosen(const tConnectionProfile& profile) {
     if (profile == lost_) return;
     if (!reconnect_.engaged() && !pausedForProfiles_) return;
-    if (state_ == State::AutoConnecting && automatic_) attempt_->abort();
-    stopReconnecting(reasonText(Reason::ProfileChanged));
+    endWaiting(reasonText(Reason::ProfileChanged));
 }
 
 void ConnectionController::profilesWindowOpening() {
@@ -206,8 +195,7 @@ void ConnectionController::profilesWindowClosed() {
     }
     if (!unchanged) {
         // Edited or deleted: its receiver may be another one now.
-        if (state_ == State::AutoConnecting && automatic_) attempt_->abort();
-        stopReconnecting(QStringLiteral("the profile was edited or deleted"));
+        endWaiting(QStringLiteral("the profile was edited or deleted"));
         return;
     }
     if (!pausedForProfiles_) return;
@@ -221,8 +209,7 @@ void ConnectionController::profilesWindowClosed() {
 void ConnectionController::setReconnectWanted(bool wanted) {
     wanted_ = wanted;
     if (!wanted_) {
-        if (state_ == State::AutoConnecting && automatic_) attempt_->abort();
-        stopReconnecting(reasonText(Reason::ReconnectOff));
+        endWaiting(reasonText(Reason::ReconnectOff));
     }
     reconnect_.setEnabled(wanted_ && allowed_);
 }
@@ -356,6 +343,12 @@ void ConnectionController::showCountdown(bool force) {
             : QCoreApplication::translate("nimbrel::TForm1", "Reconnecting in %1 s").arg(left));
 }
 
+// The waiting ends, and with it an automatic attempt under way.
+void ConnectionController::endWaiting(const QString& why) {
+    if (state_ == State::AutoConnecting && automatic_) attempt_->abort();
+    stopReconnecting(why);
+}
+
 void ConnectionController::stopReconnecting(const QString& why) {
     const bool wasWaiting = state_ == State::WaitingToReconnect ||
                             (state_ == State::AutoConnecting && automatic_) || pausedForProfiles_;
@@ -373,8 +366,7 @@ void ConnectionController::stopReconnecting(const QString& why) {
 
 void ConnectionController::shutdown() {
     if (shutDown_) return;
-    if (state_ == State::AutoConnecting && automatic_) attempt_->abort();
-    stopReconnecting(reasonText(Reason::WindowClosed));
+    endWaiting(reasonText(Reason::WindowClosed));
     shutDown_ = true;
     port_->shutdown();
     setState(State::Idle);

@@ -133,6 +133,7 @@ private:
     // A loss or a failed automatic attempt: waits for the next attempt, or
     // ends in Idle when there is none to come.
     void lostOrFailed();
+    void endWaiting(const QString& why);
     void stopReconnecting(const QString& why);
     void showCountdown(bool force);
     bool lossWillBeRetried() const;

@@ -136,9 +136,10 @@ void HandsetPanel::setConnectionState(bool sessionUp, bool transmitterInUse) {
 bool HandsetPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_->window() && event->type() == QEvent::WindowStateChange) {
         setFullScreenLook(window_->window()->isFullScreen());
-    } else if (watched == window_ && event->type() == QEvent::Resize && fullScreenLook_) {
+    } else if (watched == window_ && event->type() == QEvent::Resize) {
         // The handset's colour runs down the whole column, however tall the screen.
-        fitColumn();
+        if (fullScreenLook_) fitColumn();
+        fitScrolling();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -164,6 +165,15 @@ void HandsetPanel::fitColumn() {
     pictures_->resize(pictures_->width(), fullScreenLook_
                                               ? std::max(window_->height(), kPictureHeight)
                                               : kPictureHeight);
+}
+
+// A window shorter than designed (a small screen) shows less of the handset
+// at once: the scroll bar keeps within the window and reaches further, down
+// to the handset's last button.
+void HandsetPanel::fitScrolling() {
+    const int shown = window_->height();
+    ScrollBar1->resize(ScrollBar1->width(), std::min(kScrollBarGeometry.height(), shown));
+    ScrollBar1->setMaximum(std::max(kScrollRange, kPictureHeight - shown));
 }
 
 void HandsetPanel::ScrollBar1Change() {

@@ -85,6 +85,7 @@ private:
     int selectorIndex() const;
     void setFullScreenLook(bool on);
     void fitColumn();
+    void fitScrolling();
     void showSelectedPicture();
     void mouseDown(ShiftState shift, int x, int y);
     void mouseUp(ShiftState shift, int x, int y);

@@ -42,6 +42,11 @@ constexpr int kSettleMs = 2000;
 constexpr int kSettleCheckMs = 100;
 constexpr int kSettleExtensions = 5;
 constexpr int kFullScreenMargin = 8;
+// The gap kept between controls, and the tolerance within which a control
+// above the picture counts as standing at its right edge.
+constexpr int kGap = 8;
+// The picture's frame never gets smaller than the picture at half its size.
+constexpr QSize kSmallestPanel(kOsdWidth / 2 + 2, kOsdHeight / 2 + 2);
 // Where the design puts the window: its client area's top-left corner.
 constexpr QPoint kDesignPosition(416, 0);
 
@@ -81,6 +86,7 @@ ViewController::ViewController(const ViewParts& parts)
     designHandsetLeft_ = parts_.handsetScrollBar->x();
     for (QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         design_.push_back({child, child->pos(), !child->isHidden()});
+    measureRoom();
 
     Notice = new QLabel(client_);
     Notice->setObjectName(QStringLiteral("Notice"));
@@ -243,6 +249,39 @@ void ViewController::createMenus() {
     PictureMenu->addActions({Menu_Edit_CopyPicture, Menu_File_QuickScreenshot});
 }
 
+// What the controls around the picture leave it when the window is smaller
+// than designed: the row above it keeps its left-hand controls clear of the
+// ones at its right edge, and the controls under it keep their room.
+void ViewController::measureRoom() {
+    int lowestBelow = designPanel_.bottom();
+    int leftRowEnd = 0;
+    int rightRowStart = designPanel_.right();
+    for (const Placed& placed : design_) {
+        const QRect at(placed.pos, placed.widget->size());
+        if (at.top() > designPanel_.bottom()) lowestBelow = std::max(lowestBelow, at.bottom());
+        if (at.bottom() >= designPanel_.top()) continue;
+        if (atRightEdge(placed))
+            rightRowStart = std::min(rightRowStart, at.left());
+        else
+            leftRowEnd = std::max(leftRowEnd, at.right());
+    }
+    neededBelow_ = lowestBelow - designPanel_.bottom() + kGap;
+    const int narrowest = designPanel_.width() - (rightRowStart - (leftRowEnd + kGap));
+    smallestPanel_ = kSmallestPanel.expandedTo(QSize(narrowest, 0));
+}
+
+// Above the picture and ending at its right edge: it stays there when the
+// picture's width changes.
+bool ViewController::atRightEdge(const Placed& placed) const {
+    const QRect at(placed.pos, placed.widget->size());
+    return at.bottom() < designPanel_.top() && at.right() >= designPanel_.right() - kGap &&
+           at.right() <= designPanel_.right();
+}
+
+PictureRoom ViewController::room() const {
+    return {designClient(), designPanel_, neededBelow_, smallestPanel_};
+}
+
 QList<QAction*> ViewController::shortcutActions() const {
     QList<QAction*> actions;
     for (QAction* action : window_.actions()) {
@@ -275,6 +314,7 @@ int ViewController::lastZoom() const {
 
 void ViewController::zoomIn() {
     const std::vector<int> steps = zoomStepsThatFit();
+    if (steps.empty()) return;
     const auto next = std::upper_bound(steps.begin(), steps.end(), lastZoom());
     setZoom(next == steps.end() ? steps.back() : *next);
 }
@@ -329,12 +369,18 @@ void ViewController::apply(const ViewSettings& view, bool save) {
     noteUserMove();
     view_ = view;
     // A step the screen has no room for gives the largest one it has: the
-    // window never grows past the available area.
+    // window never grows past the available area. A screen too small for
+    // even the smallest (a laptop's, or one at twice the scale) gets the
+    // window at the size of the screen, with the picture fitted to it.
     if (!view_.scale.fit) {
         const std::vector<int> steps = zoomStepsThatFit();
         const auto fits = std::upper_bound(steps.begin(), steps.end(), view_.scale.zoomPercent);
-        view_.scale.zoomPercent = fits == steps.begin() ? steps.front() : *(fits - 1);
-        fixedZoom_ = view_.scale.zoomPercent;
+        if (steps.empty()) {
+            view_.scale.fit = true;
+        } else {
+            view_.scale.zoomPercent = fits == steps.begin() ? steps.front() : *(fits - 1);
+            fixedZoom_ = view_.scale.zoomPercent;
+        }
     }
     if (view_.fullScreen && !inFullScreen_) enterFullScreen();
     const bool leaving = !view_.fullScreen && inFullScreen_;
@@ -345,7 +391,10 @@ void ViewController::apply(const ViewSettings& view, bool save) {
         placeWindowed();
         // Just back from full screen the window manager restores the place
         // it took, and the frame's margins are not known again yet.
-        if (!leaving) keepOnScreen();
+        if (!leaving) {
+            fitFrameToArea();
+            keepOnScreen();
+        }
     }
     markMenu();
     if (save) {
@@ -376,11 +425,12 @@ void ViewController::markMenu() {
     Menu_View_Zoom150->setEnabled(fits(150));
     Menu_View_Zoom200->setEnabled(fits(200));
     const QString tooBig = tr("Larger than the screen");
-    for (QAction* step : {Menu_View_Zoom150, Menu_View_Zoom200}) {
+    for (QAction* step : {Menu_View_Zoom100, Menu_View_Zoom150, Menu_View_Zoom200}) {
         step->setStatusTip(step->isEnabled() ? QString() : tooBig);
         step->setToolTip(step->isEnabled() ? step->text() : tooBig);
     }
-    Menu_View_ZoomIn->setEnabled(view_.scale.fit || view_.scale.zoomPercent < steps.back());
+    Menu_View_ZoomIn->setEnabled(!steps.empty() &&
+                                 (view_.scale.fit || view_.scale.zoomPercent < steps.back()));
 }
 
 // The picture's frame grows by as much as the picture; whatever stands right
@@ -391,13 +441,14 @@ void ViewController::placeWindowed() {
     handsetVisible(view_.showHandsetWindowed);
     QSize panel;
     if (view_.scale.fit) {
-        // The window is resizable and never smaller than designed.
+        // The window is resizable, down to the picture at half its size.
         layout->setSizeConstraint(QLayout::SetDefaultConstraint);
-        client_->setMinimumSize(design);
+        client_->setMinimumSize(smallestClient(room()));
         client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         // A fixed size leaves its bounds on the window itself.
+        window_.setMinimumSize(0, 0);
         window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        panel = designPanel_.size() + (client_->size().expandedTo(design) - design);
+        panel = panelForClient(room(), client_->size());
     } else {
         panel = scaledPictureSize(view_.scale) + QSize(2, 2);
         client_->setFixedSize(design + (panel - designPanel_.size()));
@@ -406,7 +457,7 @@ void ViewController::placeWindowed() {
     const QSize grown = panel - designPanel_.size();
     for (const Placed& placed : design_) {
         QPoint pos = placed.pos;
-        if (pos.x() > designPanel_.right()) pos.rx() += grown.width();
+        if (pos.x() > designPanel_.right() || atRightEdge(placed)) pos.rx() += grown.width();
         if (pos.y() > designPanel_.bottom()) pos.ry() += grown.height();
         placed.widget->move(pos);
     }
@@ -469,6 +520,7 @@ void ViewController::checkPlacement() {
         if (QWindow* handle = window_.windowHandle()) handle->setGeometry(handle->geometry());
         return;
     }
+    fitFrameToArea();
     const QPoint at = placeFrame(frameNow(), availableAreas(window_));
     if (at == frameNow().topLeft()) return;
     lastPlaced_ = at;
@@ -501,6 +553,26 @@ void ViewController::noteUserMove() {
     if (!window_.isVisible() || inFullScreen_ || window_.isMinimized()) return;
     if (!placed_) rememberPlace();
     if (frameNow().topLeft() != lastPlaced_) homePos_ = lastPlaced_ = frameNow().topLeft();
+}
+
+// A window that fits its picture to it is never larger than the available
+// area, its frame included: the frame is known only once the window manager
+// has framed the window, so this is asked again then.
+void ViewController::fitFrameToArea() {
+    const QScreen* screen = window_.screen();
+    if (!view_.scale.fit || inFullScreen_ || !screen) return;
+    // From the margins rather than the frame's size: the frame's size comes
+    // back from the window system a moment after a resize, and a second look
+    // before then must not take the same excess off again.
+    const QWindow* handle = window_.windowHandle();
+    const QMargins margins = handle && window_.isVisible() ? handle->frameMargins() : QMargins();
+    const QSize area = screen->availableGeometry().size() -
+                       QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize size = window_.size();
+    if (size.width() <= area.width() && size.height() <= area.height()) return;
+    const QSize client = client_->size() - (size - size.boundedTo(area));
+    const QSize snug = snugClient(room(), client, view_.scale.aspect);
+    window_.resize(size.boundedTo(area) - (client - snug));
 }
 
 void ViewController::keepOnScreen() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mainwindow/ViewSettings.h"
+#include "mainwindow/WindowPlacement.h"
 
 class QAction;
 class QActionGroup;
@@ -119,6 +120,10 @@ private:
     };
 
     void createMenus();
+    void measureRoom();
+    bool atRightEdge(const Placed& placed) const;
+    PictureRoom room() const;
+    void fitFrameToArea();
     // Shows `view`, remembers it, and ticks the menu to match.
     void apply(const ViewSettings& view, bool save = true);
     void placeWindowed();
@@ -151,7 +156,10 @@ private:
     QSize designClient_;
     QRect designPanel_;
     int designHandsetLeft_ = 0;  // the client's width without the handset
-    QPoint normalFramePos_;      // where the frame was before full screen
+    // What the picture leaves the controls around it (measureRoom()).
+    int neededBelow_ = 0;
+    QSize smallestPanel_;
+    QPoint normalFramePos_;  // where the frame was before full screen
     bool hasNormalFramePos_ = false;
     // The frame's place as the user left it, and where we last put it: a
     // window moved by us to make room returns home when it gets smaller.

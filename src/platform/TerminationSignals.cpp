@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/SignalAction.h"
+
 namespace nimbrel {
 
 namespace {
@@ -27,14 +29,6 @@ extern "C" void notePipe(int signal) {
     errno = savedErrno;
 }
 
-void setAction(int signal, void (*handler)(int), int flags) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
-    sigaction(signal, &action, nullptr);
-}
-
 }  // namespace
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
@@ -47,12 +41,12 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
     // SA_RESETHAND: the second signal finds the default action. SA_RESTART:
     // the program's own system calls go on undisturbed.
-    for (const int signal : kSignals) setAction(signal, notePipe, SA_RESETHAND | SA_RESTART);
+    for (const int signal : kSignals) setSignalAction(signal, notePipe, SA_RESETHAND | SA_RESTART);
 }
 
 TerminationSignals::~TerminationSignals() {
     if (!notifier_) return;
-    for (const int signal : kSignals) setAction(signal, SIG_DFL, 0);
+    for (const int signal : kSignals) setSignalAction(signal, SIG_DFL, 0);
     notifier_.reset();
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);

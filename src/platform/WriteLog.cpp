@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/AppPaths.h"
+#include "platform/SignalAction.h"
 
 namespace nimbrel {
 
@@ -173,10 +174,7 @@ extern "C" void writeLogAndReraise(int signal) {
     // dump and the exit status stay what they would have been. The signal is
     // blocked while this runs, so it is delivered again as soon as it returns
     // (a fault that is not raised comes back when the instruction runs again).
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
+    setSignalAction(signal, SIG_DFL);
     raise(signal);
 }
 
@@ -212,13 +210,7 @@ void WriteLogOnCrash() {
     stack.ss_sp = alternateStack;
     stack.ss_size = sizeof alternateStack;
     sigaltstack(&stack, nullptr);
-    for (const int signal : kCrashSignals) {
-        struct sigaction action {};
-        action.sa_handler = writeLogAndReraise;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_ONSTACK;
-        sigaction(signal, &action, nullptr);
-    }
+    for (const int signal : kCrashSignals) setSignalAction(signal, writeLogAndReraise, SA_ONSTACK);
 }
 
 void PrintError(const QString& text) {

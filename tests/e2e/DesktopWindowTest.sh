@@ -7,6 +7,8 @@
 #     (_NET_WM_STATE_FULLSCREEN) covering the screen, and F11 again brings the
 #     frame back to the same place and size, to the pixel, every time;
 #   - zoom 200 % on a 1280x1024 screen keeps the frame on the screen;
+#   - at scale 2 on 1920x1080, where not even the designed window fits, the
+#     frame is on the screen at start, after a zoom step and after F11;
 #   - at the first run (no profile) on 1920x1080 at scale 2, the profiles
 #     window the program opens at start has its whole frame on the screen.
 # Usage: DesktopWindowTest.sh <nimbrel executable>
@@ -67,7 +69,7 @@ start_desktop() {
     pids+=($!)
     desktop+=($!)
     wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-        fail "openbox did not start"
+        fail "openbox did not start: $(cat "$work/openbox-$size.log")"
 }
 
 # The last desktop started, window manager first: one desktop less for the
@@ -194,27 +196,48 @@ press() {
     xdotool key --clearmodifiers --window "$window" "$1"
 }
 
+# F11 twice, in two rounds: full screen in the window manager's state over
+# the whole screen, and back to the same frame, to the pixel.
+full_screen_round_trip() {
+    local before=$1 size=$2 round after
+    local width=${size%x*} height=${size#*x}
+    for round in 1 2; do
+        press F11
+        wait_for 100 full_screen_state || fail "F11 (round $round): no _NET_WM_STATE_FULLSCREEN"
+        wait_for 100 sh -c "xwininfo -id $window | grep -q 'Width: $width' && xwininfo -id $window | grep -q 'Height: $height'" ||
+            fail "F11 (round $round): the window does not cover the screen: $(xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' ')"
+        echo "full screen (round $round): $(xwininfo -id "$window" | grep -E 'upper-left|Width|Height' | tr -s ' ' | tr '\n' ' ')"
+        press F11
+        wait_for 100 sh -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN" ||
+            fail "F11 again (round $round): still full screen"
+        wait_for 100 same_frame "$before" || fail "F11 round $round: the frame was $before, is $(frame)"
+        after=$(settled_frame)
+        [ "$after" = "$before" ] || fail "F11 round $round: the frame was $before, is $after"
+        echo "back (round $round): frame $after"
+    done
+}
+
 # ---- 1920x1080: placement and full screen ----------------------------------
 start_desktop 1920x1080
 write_settings 100
 start_nimbrel
 expect_on_screen "at start"
-before=$(settled_frame)
+full_screen_round_trip "$(settled_frame)" 1920x1080
+kill "$nimbrel_pid"
+wait "$nimbrel_pid" 2>/dev/null || true
 
-for round in 1 2; do
-    press F11
-    wait_for 100 full_screen_state || fail "F11 (round $round): no _NET_WM_STATE_FULLSCREEN"
-    wait_for 100 sh -c "xwininfo -id $window | grep -q 'Width: 1920' && xwininfo -id $window | grep -q 'Height: 1080'" ||
-        fail "F11 (round $round): the window does not cover the screen: $(xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' ')"
-    echo "full screen (round $round): $(xwininfo -id "$window" | grep -E 'upper-left|Width|Height' | tr -s ' ' | tr '\n' ' ')"
-    press F11
-    wait_for 100 sh -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN" ||
-        fail "F11 again (round $round): still full screen"
-    wait_for 100 same_frame "$before" || fail "F11 round $round: the frame was $before, is $(frame)"
-    after=$(settled_frame)
-    [ "$after" = "$before" ] || fail "F11 round $round: the frame was $before, is $after"
-    echo "back (round $round): frame $after"
-done
+# ---- 1920x1080 at scale 2: smaller than the designed window ----------------
+# 960x540 at scale 2: the window takes the screen's room and fits the picture
+# to it; a zoom step cannot make it larger.
+start_desktop 1920x1080
+write_settings 100
+QT_SCALE_FACTOR=2 start_nimbrel
+expect_on_screen "at start, scale 2"
+fitted=$(settled_frame)
+press ctrl+plus
+expect_on_screen "zoom in, scale 2"
+[ "$(settled_frame)" = "$fitted" ] || fail "zoom in at scale 2: the frame was $fitted, is $(frame)"
+full_screen_round_trip "$fitted" 1920x1080
 kill "$nimbrel_pid"
 wait "$nimbrel_pid" 2>/dev/null || true
 

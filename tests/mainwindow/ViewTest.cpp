@@ -108,7 +108,12 @@ TEST_F(ViewTest, FitToWindowScalesThePictureWithTheWindowKeepingItsShape) {
     EXPECT_EQ(form1->Panel_Image->size(), QSize(722 + 400, 578 + 100));
     // 1120 x 676 holds a 720 x 576 shape at most 845 x 676, centred.
     EXPECT_EQ(form1->Image1->pictureRect(), QRect(137, 0, 845, 676));
-    EXPECT_GE(client()->minimumSize().width(), kDesignClient.width());
+    // Smaller than designed too, down to the picture at half its size.
+    form1->resize(1, 1);
+    ASSERT_TRUE(waitUntil([&] { return client()->size() == client()->minimumSize(); }));
+    EXPECT_LT(client()->width(), kDesignClient.width());
+    EXPECT_LT(client()->height(), kDesignClient.height());
+    EXPECT_EQ(form1->Image1->pictureRect().height(), 288);
 }
 
 TEST_F(ViewTest, FullScreenShowsThePictureCentredWithBarsAndTheKeysStillOperateTheReceiver) {

@@ -2,11 +2,16 @@
 // for: the arithmetic as tables, then the real window on a 1280x1024 screen
 // (the mainwindow_tests_small_screen run) and on a large one.
 #include <QAction>
+#include <QCheckBox>
+#include <QFrame>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include "MainWindowTestFixture.h"
+#include "mainwindow/DirectModePanel.h"
+#include "mainwindow/TrafficPanel.h"
 #include "mainwindow/ViewController.h"
 #include "mainwindow/WindowPlacement.h"
 
@@ -62,7 +67,7 @@ TEST(ZoomStepsThatFit, OfferOnlyTheStepsWhoseFrameFitsTheArea) {
         {{1712, 1411}, Aspect::Pixels, {100, 150}},
         {{3840, 2160}, Aspect::Pixels, {100, 150, 200}},
         {{1280, 1024}, Aspect::Pixels, {100}},
-        {{800, 600}, Aspect::Pixels, {100}},              // not even 100 % fits: still offered
+        {{800, 600}, Aspect::Pixels, {}},  // not even 100 %: the picture fits instead
         {{1920, 1200}, Aspect::SixteenNine, {100, 150}},  // 16:9 at 150 %: 1809 wide
         {{1800, 1200}, Aspect::SixteenNine, {100}},
         {{1920, 1200}, Aspect::FourThree, {100, 150}},
@@ -71,6 +76,60 @@ TEST(ZoomStepsThatFit, OfferOnlyTheStepsWhoseFrameFitsTheArea) {
         SCOPED_TRACE(testing::Message()
                      << c.area.width() << "x" << c.area.height() << " aspect " << int(c.aspect));
         EXPECT_EQ(zoomStepsThatFit(chrome, c.aspect, c.area), c.expected);
+    }
+}
+
+// The designed window: a 991x788 client, the picture's frame at (8, 35),
+// controls down to 70 pixels below it, the row above it wide enough for a
+// frame of 594.
+const PictureRoom kRoom{{991, 788}, {8, 35, 722, 578}, 70, {594, 290}};
+
+TEST(PictureRoom, ThePictureGivesUpTheEmptyRoomBelowFirstThenShrinksToItsSmallest) {
+    struct Case {
+        const char* what;
+        QSize client;
+        QSize panel;
+    };
+    const Case cases[] = {
+        {"as designed", {991, 788}, {722, 578}},
+        {"larger: the picture takes it all", {1291, 988}, {1022, 778}},
+        {"shorter, the empty room below goes first", {991, 683}, {722, 578}},
+        {"shorter still, the picture gives", {991, 600}, {722, 495}},
+        {"narrower", {900, 788}, {631, 578}},
+        {"below the smallest", {700, 300}, {594, 290}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(panelForClient(kRoom, c.client), c.panel);
+    }
+    // The smallest client has exactly the smallest frame, and its controls
+    // below still inside.
+    EXPECT_EQ(smallestClient(kRoom), QSize(863, 395));
+    EXPECT_EQ(panelForClient(kRoom, smallestClient(kRoom)), kRoom.smallestPanel);
+}
+
+TEST(PictureRoom, AWindowCutToAShortScreenLosesTheBarsBesideThePicture) {
+    struct Case {
+        const char* what;
+        QSize client;
+        Aspect aspect;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"full height: nothing to take", {991, 788}, Aspect::Pixels, {991, 788}},
+        {"960x540 at scale 2: down to the row above's width",
+         {960, 509},
+         Aspect::Pixels,
+         {863, 509}},
+        {"a little short: the bars' width", {991, 600}, Aspect::Pixels, {887, 600}},
+        {"16:9 is wider than the frame: nothing to take",
+         {991, 600},
+         Aspect::SixteenNine,
+         {991, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(snugClient(kRoom, c.client, c.aspect), c.expected);
     }
 }
 
@@ -105,6 +164,55 @@ TEST_F(PlacementTest, SmallScreenOffersOnlyTheZoomThatFitsAndKeepsTheFrameOnIt) 
     // Fit to window may still grow the window by hand, from the design on.
     view().Menu_View_ZoomFit->trigger();
     expectOnScreen();
+}
+
+// Run with a 1920x1080 screen at scale 2 (mainwindow_tests_scaled_screen):
+// 960x540, where the window as designed is 991x806.
+TEST_F(PlacementTest, ScreenTooSmallForTheDesignGetsTheWindowAtItsSizeWithThePictureFitted) {
+    if (QGuiApplication::primaryScreen()->size() != QSize(960, 540))
+        GTEST_SKIP() << "needs the scaled screen of mainwindow_tests_scaled_screen";
+    start();
+    waitUntil([&] { return available().contains(form1->frameGeometry()); });
+    expectOnScreen();
+    EXPECT_TRUE(view().view().scale.fit);
+    EXPECT_TRUE(view().Menu_View_ZoomFit->isChecked());
+    for (QAction* step : {view().Menu_View_Zoom100, view().Menu_View_Zoom150,
+                          view().Menu_View_Zoom200, view().Menu_View_ZoomIn}) {
+        SCOPED_TRACE(step->objectName().toStdString());
+        EXPECT_FALSE(step->isEnabled());
+    }
+    const QSize fitted = form1->size();
+    view().zoomIn();
+    view().setZoom(100);
+    EXPECT_EQ(form1->size(), fitted);
+    expectOnScreen();
+
+    // The picture fitted to the room left, at half its size or more.
+    const QSize picture = form1->Image1->pictureRect().size();
+    EXPECT_LT(picture.height(), 576);
+    EXPECT_GE(picture.height(), 288);
+    // Every control inside the client area, the row above the picture
+    // without overlaps, the traffic counts under the picture.
+    const QWidget* client = form1->centralWidget();
+    const auto* selector = client->findChild<QWidget*>(QStringLiteral("ComboBox_RemoteSelector"));
+    ASSERT_NE(selector, nullptr);
+    for (const QWidget* control : {static_cast<const QWidget*>(form1->Panel_Image), selector,
+                                   static_cast<const QWidget*>(form1->Panel_NetworkXmt),
+                                   static_cast<const QWidget*>(form1->Panel_NetworkRcv)}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(client->rect().contains(control->geometry()));
+    }
+    for (const QWidget* left : {static_cast<const QWidget*>(form1->CheckBox_HideOsd),
+                                static_cast<const QWidget*>(form1->Panel_DirectMode)})
+        EXPECT_FALSE(selector->geometry().intersects(left->geometry()))
+            << left->objectName().toStdString();
+    EXPECT_EQ(selector->geometry().right(), form1->Panel_Image->geometry().right() - 2);
+    EXPECT_GT(form1->Panel_NetworkXmt->y(), form1->Panel_Image->geometry().bottom());
+    // The handset scrolls down to its last button within the shorter window.
+    const auto* bar = client->findChild<QScrollBar*>(QStringLiteral("ScrollBar1"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LE(bar->geometry().bottom(), client->rect().bottom());
+    EXPECT_GE(bar->maximum() + client->height(), 800);
 }
 
 TEST_F(PlacementTest, TheFrameStartsWhereDesignedAndComesBackAfterAZoom) {

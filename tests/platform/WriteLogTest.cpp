@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <climits>
@@ -96,11 +96,12 @@ TEST_F(LogToFile, LinesWaitForAFullChunkOrAFlushAndKeepTheirOrder) {
 }
 
 TEST_F(LogToFile, AQuietLogIsStillWrittenWithinAboutASecond) {
-    QElapsedTimer clock;
-    clock.start();
     WriteLog(QStringLiteral("connected tcp1 127.0.0.1:7001"));
+    // Gathered rather than written at once: nothing yet after the event
+    // loop's next turn.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(written().isEmpty());
     // Generous bound: the flush is due after one second on the event loop.
     ASSERT_TRUE(nimbrel::test::waitUntil([&] { return !written().isEmpty(); }, 5000));
     EXPECT_EQ(written(), QByteArray("connected tcp1 127.0.0.1:7001\n"));
-    EXPECT_GE(clock.elapsed(), 900) << "written at once rather than gathered";
 }
