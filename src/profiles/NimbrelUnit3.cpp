@@ -312,10 +312,10 @@ QMargins TForm3::frameAllowance() const {
 }
 
 // What the frame may take beyond the allowance, kept free on the screen but
-// not counted when centring: this window may be resizable where the parent
-// is not (openbox then draws a 5-pixel grip below it instead of a 1-pixel
-// border), and the margins of a scaled screen are rounded.
-constexpr QMargins kFrameSlack(4, 4, 4, 4);
+// not counted when centring: the margins of a scaled screen are rounded, and
+// this window may be resizable where the parent is not (openbox then draws a
+// 5-pixel grip below it instead of a 1-pixel border).
+constexpr QMargins kFrameSlack(1, 1, 1, 4);
 
 const QScreen* TForm3::targetScreen() const {
     if (const QWidget* owner = parentWidget()) return owner->screen();
