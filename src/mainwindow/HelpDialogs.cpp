@@ -16,6 +16,7 @@
 #include "handset/HandsetTable.h"
 #include "keymap/KeyMapKeyboard.h"
 #include "platform/Dialogs.h"
+#include "platform/ScreenAreas.h"
 #include "wire/WireProtocol.h"
 
 namespace nimbrel {
@@ -62,6 +63,10 @@ QTableWidget* table(const std::vector<ShortcutRow>& rows, const QString& name,
     }
     view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     view->horizontalHeader()->setStretchLastSection(true);
+    // A few rows at the least, so that the window fits a small screen: the
+    // rest scrolls.
+    view->setMinimumHeight(view->horizontalHeader()->sizeHint().height() +
+                           3 * view->verticalHeader()->defaultSectionSize());
     return view;
 }
 
@@ -183,7 +188,9 @@ QDialog* makeShortcutsDialog(QWidget* parent, const std::vector<ShortcutRow>& ke
                             QCoreApplication::translate("HelpDialogs", "Window shortcuts"),
                             dialog));
     layout->addWidget(closeButton(dialog));
-    dialog->resize(520, 640);
+    // Its tables scroll: on a small screen the window fits the screen instead.
+    const QSize room = roomForWindow(parent);
+    dialog->resize(room.isEmpty() ? QSize(520, 640) : QSize(520, 640).boundedTo(room));
     return dialog;
 }
 

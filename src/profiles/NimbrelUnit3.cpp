@@ -294,21 +294,9 @@ void TForm3::showEvent(QShowEvent* event) {
 }
 
 // Before the window is mapped nobody knows how large the window manager's
-// frame will be. A parent that is framed already shows what this window
-// manager draws around the program's windows. Otherwise (the first run opens
-// the window while the main window is not yet mapped) the allowance is a
-// generous one: a title bar of 40 pixels (GNOME draws 37 at scale 1, KDE
-// about 30, openbox 20 device pixels, which are 10 at scale 2) and borders of
-// 8. Too much costs a few pixels of scrolling on a screen that is short
-// anyway; too little puts the title bar or OK out of reach.
+// frame will be: see frameAllowance() for the guess.
 QMargins TForm3::frameAllowance() const {
-    if (const QWidget* owner = parentWidget(); owner && owner->window()->isVisible()) {
-        if (const QWindow* handle = owner->window()->windowHandle()) {
-            const QMargins margins = handle->frameMargins();
-            if (!margins.isNull()) return margins;
-        }
-    }
-    return {8, 40, 8, 8};
+    return nimbrel::frameAllowance(parentWidget());
 }
 
 // What the frame may take beyond the allowance, kept free on the screen but

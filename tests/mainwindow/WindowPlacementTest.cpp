@@ -3,6 +3,7 @@
 // (the mainwindow_tests_small_screen run) and on a large one.
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFrame>
 #include <QMenuBar>
 #include <QScreen>
@@ -213,6 +214,13 @@ TEST_F(PlacementTest, ScreenTooSmallForTheDesignGetsTheWindowAtItsSizeWithThePic
     ASSERT_NE(bar, nullptr);
     EXPECT_LE(bar->geometry().bottom(), client->rect().bottom());
     EXPECT_GE(bar->maximum() + client->height(), 800);
+
+    // The list of shortcuts, 520x640 where there is room, fits this screen.
+    form1->Menu_Help_Shortcuts->trigger();
+    const QDialog* shortcuts = form1->findChild<QDialog*>(QStringLiteral("ShortcutsDialog"));
+    ASSERT_NE(shortcuts, nullptr);
+    EXPECT_LE(shortcuts->frameGeometry().height(), available().height());
+    EXPECT_EQ(shortcuts->width(), 520);
 }
 
 TEST_F(PlacementTest, TheFrameStartsWhereDesignedAndComesBackAfterAZoom) {
