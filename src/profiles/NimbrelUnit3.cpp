@@ -319,10 +319,8 @@ void TForm3::fitToScreen() {
     content_->layout()->activate();
     const QSize content = content_->size();
     const QSize menu(0, MainMenu1->sizeHint().height());
-    const QScreen* screen = targetScreen();
-    const QSize room =
-        screen ? screen->availableGeometry().size().shrunkBy(frameAllowance() + kFrameSlack) - menu
-               : content;
+    const QSize screenRoom = roomForWindow(parentWidget());
+    const QSize room = screenRoom.isEmpty() ? content : screenRoom.shrunkBy(kFrameSlack) - menu;
     int bar = scroll_->verticalScrollBar()->sizeHint().width();
     if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, scroll_))
         bar += style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, scroll_);
