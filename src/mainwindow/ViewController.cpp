@@ -88,27 +88,13 @@ ViewController::ViewController(const ViewParts& parts)
         design_.push_back({child, child->pos(), !child->isHidden()});
     measureRoom();
 
-    Notice = new QLabel(client_);
-    Notice->setObjectName(QStringLiteral("Notice"));
-    Notice->setAccessibleName(tr("Notice"));
-    makeReadable(Notice);
-    Notice->hide();
-    noticeTimer_->setSingleShot(true);
-    noticeTimer_->setInterval(kNoticeMs);
-    connect(noticeTimer_, &QTimer::timeout, Notice, &QWidget::hide);
-
+    Notice = passingMessage(QStringLiteral("Notice"), tr("Notice"), noticeTimer_, kNoticeMs);
     // Escape is not offered: the key map gives it to the receiver (its Exit
     // key), in full screen too.
-    FullScreenHint = new QLabel(tr("Press F11 to leave full screen. Right-click the picture "
-                                   "for the menu."),
-                                client_);
-    FullScreenHint->setObjectName(QStringLiteral("FullScreenHint"));
-    FullScreenHint->setAccessibleName(tr("How to leave full screen"));
-    makeReadable(FullScreenHint);
-    FullScreenHint->hide();
-    hintTimer_->setSingleShot(true);
-    hintTimer_->setInterval(kHintMs);
-    connect(hintTimer_, &QTimer::timeout, FullScreenHint, &QWidget::hide);
+    FullScreenHint = passingMessage(QStringLiteral("FullScreenHint"),
+                                    tr("How to leave full screen"), hintTimer_, kHintMs);
+    FullScreenHint->setText(
+        tr("Press F11 to leave full screen. Right-click the picture for the menu."));
 
     settleTimer_->setSingleShot(true);
     settleTimer_->setInterval(kSettleMs);
@@ -122,7 +108,7 @@ ViewController::ViewController(const ViewParts& parts)
         }
         checkPlacement();
         settling_ = false;
-        hasTarget_ = false;
+        target_.reset();
         settleCheck_->stop();
     });
     // A window manager that keeps the client where it was (static gravity)
@@ -140,6 +126,21 @@ ViewController::ViewController(const ViewParts& parts)
     connect(parts_.picture, &ScreenCanvas::doubleClicked, this,
             [this] { guarded(&window_, [this] { setFullScreen(!view_.fullScreen); }); });
     markMenu();
+}
+
+// A short message over the client area, readable on any background, that
+// `timer` hides `ms` after each showing.
+QLabel* ViewController::passingMessage(const QString& name, const QString& spoken, QTimer* timer,
+                                       int ms) {
+    auto* label = new QLabel(client_);
+    label->setObjectName(name);
+    label->setAccessibleName(spoken);
+    makeReadable(label);
+    label->hide();
+    timer->setSingleShot(true);
+    timer->setInterval(ms);
+    connect(timer, &QTimer::timeout, label, &QWidget::hide);
+    return label;
 }
 
 void ViewController::createMenus() {
@@ -504,13 +505,13 @@ void ViewController::settle() {
 
 void ViewController::checkPlacement() {
     if (!settling_ || inFullScreen_ || window_.isMinimized() || !window_.isVisible()) return;
-    if (hasTarget_) {
+    if (target_) {
         // Once framed (or on the last beat, with no window manager to frame
         // it), and again on each beat while it is elsewhere: the window
         // manager's own placing may come late.
         const bool framed = frameNow() != window_.geometry();
         if (!framed && settleTimer_->isActive()) return;
-        if (frameNow().topLeft() != target_) moveFrame(target_);
+        if (frameNow().topLeft() != *target_) moveFrame(*target_);
         return;
     }
     if (frameNow() == window_.geometry()) {
@@ -639,8 +640,8 @@ void ViewController::enterFullScreen() {
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // Where the frame stands (Qt's pos() is the frame's), to come back to
     // exactly.
-    normalFramePos_ = frameNow().topLeft();
-    hasNormalFramePos_ = window_.isVisible();
+    normalFramePos_.reset();
+    if (window_.isVisible()) normalFramePos_ = frameNow().topLeft();
     settling_ = false;
     // The window manager's full-screen state: it takes the title bar and
     // the panels away, and knows to give the place back. A window not
@@ -670,9 +671,9 @@ void ViewController::leaveFullScreen() {
     // placeWindowed() gives the size back. The frame goes back where it stood, once the window
     // manager has given the frame back: a move() measured against the frameless full-screen window
     // would land off by the frame's width.
-    if (hasNormalFramePos_) {
-        homePos_ = lastPlaced_ = target_ = normalFramePos_;
-        hasTarget_ = true;
+    if (normalFramePos_) {
+        homePos_ = lastPlaced_ = *normalFramePos_;
+        target_ = normalFramePos_;
         settle();
     }
 }

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <optional>
 #include <vector>
 
 #include "mainwindow/ViewSettings.h"
@@ -119,6 +120,7 @@ private:
         bool shown;
     };
 
+    QLabel* passingMessage(const QString& name, const QString& spoken, QTimer* timer, int ms);
     void createMenus();
     void measureRoom();
     bool atRightEdge(const Placed& placed) const;
@@ -159,8 +161,7 @@ private:
     // What the picture leaves the controls around it (measureRoom()).
     int neededBelow_ = 0;
     QSize smallestPanel_;
-    QPoint normalFramePos_;  // where the frame was before full screen
-    bool hasNormalFramePos_ = false;
+    std::optional<QPoint> normalFramePos_;  // where the frame was before full screen
     // The frame's place as the user left it, and where we last put it: a
     // window moved by us to make room returns home when it gets smaller.
     QPoint homePos_;
@@ -171,8 +172,7 @@ private:
     bool settling_ = false;
     // Where the frame must go while settling: the start's place, or the
     // place before full screen.
-    QPoint target_;
-    bool hasTarget_ = false;
+    std::optional<QPoint> target_;
     int settleExtensions_ = 0;  // back from full screen, the frame not yet home
     QTimer* settleTimer_;
     QTimer* settleCheck_;
