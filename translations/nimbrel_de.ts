@@ -178,7 +178,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>HelpDialogs</name>
     <message>
-        <location filename="../src/mainwindow/HelpDialogs.cpp" line="+54"/>
+        <location filename="../src/mainwindow/HelpDialogs.cpp" line="+55"/>
         <source>Keys</source>
         <translation>Tasten</translation>
     </message>
@@ -188,7 +188,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Wirkung</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+32"/>
         <source>Keypad %1</source>
         <translation>Ziffernblock %1</translation>
     </message>
@@ -361,8 +361,8 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::ConnectionController</name>
     <message>
-        <location filename="../src/connection/ConnectionController.cpp" line="+198"/>
-        <location line="+134"/>
+        <location filename="../src/connection/ConnectionController.cpp" line="+187"/>
+        <location line="+132"/>
         <source>Reconnecting when the profiles window closes</source>
         <translation>Neue Verbindung nach dem Schließen der Profile</translation>
     </message>
@@ -672,7 +672,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::HandsetPanel</name>
     <message>
-        <location filename="../src/handset/HandsetPanel.cpp" line="+205"/>
+        <location filename="../src/handset/HandsetPanel.cpp" line="+215"/>
         <source>Not connected. Ctrl+click sends the key by infrared.</source>
         <translation>Nicht verbunden. Strg+Klick sendet die Taste per Infrarot.</translation>
     </message>
@@ -711,7 +711,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::Session</name>
     <message>
-        <location filename="../src/connection/ConnectionController.cpp" line="-331"/>
+        <location filename="../src/connection/ConnectionController.cpp" line="-318"/>
         <location filename="../src/session/Session.cpp" line="+15"/>
         <source>Disconnected</source>
         <translation>Getrennt</translation>
@@ -941,7 +941,8 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <source>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,<byte value="xd"/>
 kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</source>
         <extracomment>The receiver asks before it is switched off during a recording.</extracomment>
-        <translation>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,</translation>
+        <translation>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,<byte value="xd"/>
+kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</translation>
     </message>
     <message>
         <location line="+51"/>
@@ -966,7 +967,7 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>Verbindung zu &apos;%1&apos; wird aufgebaut</translation>
     </message>
     <message>
-        <location line="+276"/>
+        <location line="+263"/>
         <source>Reconnecting in %1 s</source>
         <translation>Neue Verbindung in %1 s</translation>
     </message>
@@ -1004,12 +1005,12 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
 <context>
     <name>nimbrel::TForm3</name>
     <message>
-        <location filename="../src/profiles/NimbrelUnit3.cpp" line="+109"/>
+        <location filename="../src/profiles/NimbrelUnit3.cpp" line="+117"/>
         <source>Nimbrel - Connection Profiles</source>
         <translation>Nimbrel - Verbindungsprofile</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+48"/>
         <source>&amp;Profiles</source>
         <translation>&amp;Profile</translation>
     </message>
@@ -1029,12 +1030,12 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>INI &amp;löschen</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+25"/>
         <source>Welcome</source>
         <translation>Willkommen</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>New</source>
         <translation>Neu</translation>
     </message>
@@ -1164,7 +1165,12 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>Corvix aktiv</translation>
     </message>
     <message>
-        <location line="+342"/>
+        <location line="+349"/>
+        <source>A profile cannot hold a line break. Please remove it from this field.</source>
+        <translation>Ein Profil kann keinen Zeilenumbruch enthalten. Bitte entfernen Sie ihn aus diesem Feld.</translation>
+    </message>
+    <message>
+        <location line="+66"/>
         <source>Save changes to &apos;%1&apos;?</source>
         <translation>Änderungen an &apos;%1&apos; speichern?</translation>
     </message>
@@ -1174,14 +1180,14 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>Ungültiges MAC-Format. Verwenden Sie die Form 00:11:22:AA:BB:CC.</translation>
     </message>
     <message>
-        <location line="-544"/>
-        <location line="+159"/>
+        <location line="-644"/>
+        <location line="+186"/>
         <source>Corvix IP</source>
         <translation>Corvix-IP</translation>
     </message>
     <message>
-        <location line="-157"/>
-        <location line="+158"/>
+        <location line="-184"/>
+        <location line="+185"/>
         <source>Corvix port</source>
         <translation>Corvix-Port</translation>
     </message>
@@ -1191,13 +1197,13 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>Corvix-Antwortzeit</translation>
     </message>
     <message>
-        <location line="-155"/>
-        <location line="+156"/>
+        <location line="-182"/>
+        <location line="+183"/>
         <source>Corvix retries</source>
         <translation>Corvix-Versuche</translation>
     </message>
     <message>
-        <location line="-164"/>
+        <location line="-191"/>
         <source>Profile name</source>
         <translation>Profilname</translation>
     </message>
@@ -1223,12 +1229,12 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+149"/>
+        <location line="+176"/>
         <source>Toppy port</source>
         <translation>Toppy-Port</translation>
     </message>
     <message>
-        <location line="-147"/>
+        <location line="-174"/>
         <source>VFD Port</source>
         <translation>VFD-Port</translation>
     </message>
@@ -1239,17 +1245,17 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+144"/>
+        <location line="+171"/>
         <source>Boot retries</source>
         <translation>Boot-Versuche</translation>
     </message>
     <message>
-        <location line="-142"/>
+        <location line="-169"/>
         <source>Nimbrel timeout</source>
         <translation>Nimbrel-Zeitlimit</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+273"/>
         <source>No receiver at hand? Run &quot;%1&quot; in a terminal, then use Toppy IP 127.0.0.1, Port 1413 and an empty password.</source>
         <translation>Kein Receiver zur Hand? Starten Sie „%1“ in einem Terminal und verwenden Sie dann Toppy-IP 127.0.0.1, Port 1413 und ein leeres Passwort.</translation>
     </message>
@@ -1306,22 +1312,22 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
 <context>
     <name>nimbrel::ViewController</name>
     <message>
-        <location filename="../src/mainwindow/ViewController.cpp" line="+97"/>
+        <location filename="../src/mainwindow/ViewController.cpp" line="+91"/>
         <source>Notice</source>
         <translation>Hinweis</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Press F11 to leave full screen. Right-click the picture for the menu.</source>
         <translation>F11 verlässt das Vollbild. Rechtsklick auf das Bild öffnet das Menü.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-2"/>
         <source>How to leave full screen</source>
         <translation>So verlassen Sie das Vollbild</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+60"/>
         <source>&amp;View</source>
         <translation>&amp;Ansicht</translation>
     </message>
@@ -1396,12 +1402,12 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>S&amp;chnelles Bildschirmfoto</translation>
     </message>
     <message>
-        <location line="+152"/>
+        <location line="+195"/>
         <source>Larger than the screen</source>
         <translation>Größer als der Bildschirm</translation>
     </message>
     <message>
-        <location line="+246"/>
+        <location line="+269"/>
         <source>Picture copied</source>
         <translation>Bild kopiert</translation>
     </message>

@@ -95,9 +95,10 @@ std::map<int, QString> virtualKeyNames() {
 QString buttonName(quint32 value) {
     const bool shifted = (value & wire::kKeyShiftFlag) != 0;
     const quint32 key = value & ~wire::kKeyShiftFlag;
-    for (const HandsetButton& button : kHandsetButtons) {
+    for (size_t row = 0; row < kHandsetButtons.size(); ++row) {
+        const HandsetButton& button = kHandsetButtons[row];
         if (button.keyA == key || button.keyB == key) {
-            const QString name = QString::fromLatin1(button.name);
+            const QString name = handsetButtonName(static_cast<int>(row));
             return shifted ? QCoreApplication::translate("HelpDialogs", "Shift+%1").arg(name)
                            : name;
         }

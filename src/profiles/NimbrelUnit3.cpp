@@ -621,8 +621,7 @@ bool TForm3::SaveShownProfile() {
         if (isTextField(f.field) && !PlainIni::canHold(edit->text())) {
             Dialogs::instance().message(
                 this, Caption,
-                QStringLiteral(
-                    "A profile cannot hold a line break. Please remove it from this field."),
+                tr("A profile cannot hold a line break. Please remove it from this field."),
                 QMessageBox::Ok);
             edit->setFocus(Qt::OtherFocusReason);
             return false;

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+#include <QTranslator>
 
 #include "MainWindowTestFixture.h"
 #include "canvas/ScreenCanvas.h"
@@ -25,6 +26,7 @@
 #include "mainwindow/ViewController.h"
 #include "osd/OsdDecoder.h"
 #include "platform/AppPaths.h"
+#include "wire/WireProtocol.h"
 
 namespace nimbrel::test {
 namespace {
@@ -101,6 +103,29 @@ TEST_F(DesktopTest, KeyboardShortcutsListTheKeyMapInUseAndTheWindowsOwnKeys) {
     EXPECT_EQ(row(QStringLiteral("Full screen")), QStringLiteral("F11"));
     EXPECT_FALSE(row(QStringLiteral("Quick screenshot")).isEmpty());
     dialog->close();
+}
+
+// The key map's buttons are named in the user's language, as the handset's
+// tooltips and screen reader names are.
+TEST(KeyMapRows, NameTheButtonsInTheUsersLanguage) {
+    struct German : QTranslator {
+        bool isEmpty() const override { return false; }
+        QString translate(const char* context, const char* source, const char*,
+                          int) const override {
+            if (QLatin1String(context) == "nimbrel::HandsetButton" &&
+                QLatin1String(source) == "Power")
+                return QStringLiteral("Ein/Aus");
+            if (QLatin1String(source) == "Shift+%1") return QStringLiteral("Umschalt+%1");
+            return {};
+        }
+    } german;
+    QCoreApplication::installTranslator(&german);
+    KeyMapTable keyMap{};
+    keyMap[0x50] = wire::kPowerKey | wire::kKeyShiftFlag;  // P
+    const std::vector<ShortcutRow> rows = keyMapRows(keyMap);
+    QCoreApplication::removeTranslator(&german);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].action, QStringLiteral("Umschalt+Ein/Aus"));
 }
 
 TEST_F(DesktopTest, PasteNumbersShowsItsShortcutAsQtDrawsItAndCtrlVStillPastes) {

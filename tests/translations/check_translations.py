@@ -6,7 +6,8 @@ usage: check_translations.py LUPDATE SOURCE_DIR TS_FILE...
 Each .ts file is refreshed from the sources into a temporary copy, the way
 the `update_translations` target refreshes it, so a text added to the code
 since the last refresh counts as untranslated too. Then every entry must be
-finished and keep its source's placeholders (%1, %n) and its access key (&).
+finished and keep its source's placeholders (%1, %n), its access key (&) and
+its line breaks.
 """
 import os
 import re
@@ -29,12 +30,18 @@ def access_keys(text):
     return len(re.findall(r"&(?!&)", text.replace("&&", "")))
 
 
+def whole_text(element):
+    # A control character is an element of its own (<byte value="xd"/>): the
+    # text goes on in its tail.
+    return "".join(element.itertext()) if element is not None else ""
+
+
 def problems(ts_path):
     found = []
     for context in ET.parse(ts_path).getroot().iter("context"):
         name = context.findtext("name")
         for message in context.iter("message"):
-            source = message.findtext("source") or ""
+            source = whole_text(message.find("source"))
             translation = message.find("translation")
             kind = translation.get("type", "") if translation is not None else "unfinished"
             if kind in ("vanished", "obsolete"):
@@ -43,7 +50,7 @@ def problems(ts_path):
             if kind == "unfinished":
                 found.append(f"unfinished  {where}")
                 continue
-            forms = [f.text or "" for f in translation.iter("numerusform")] or [translation.text or ""]
+            forms = [whole_text(f) for f in translation.iter("numerusform")] or [whole_text(translation)]
             for text in forms:
                 if not text.strip():
                     found.append(f"empty       {where}")
@@ -52,6 +59,8 @@ def problems(ts_path):
                     found.append(f"placeholders {where} -> {text!r}")
                 elif access_keys(text) != access_keys(source):
                     found.append(f"access key  {where} -> {text!r}")
+                elif text.count("\n") != source.count("\n"):
+                    found.append(f"line breaks {where} -> {text!r}")
     return found
 
 
