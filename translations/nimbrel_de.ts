@@ -193,7 +193,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Ziffernblock %1</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Shift+%1</source>
         <translation>Umschalt+%1</translation>
     </message>
@@ -733,12 +733,12 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <location line="+11"/>
         <location line="+176"/>
         <location line="+90"/>
-        <location line="+12"/>
+        <location line="+16"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-272"/>
+        <location line="-276"/>
         <source>Hide OSD on Toppy</source>
         <translation>OSD auf dem Toppy ausblenden</translation>
     </message>
@@ -750,12 +750,12 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
     <message>
         <location line="+35"/>
         <location line="+214"/>
-        <location line="+14"/>
+        <location line="+16"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-207"/>
+        <location line="-209"/>
         <source>Connects to the receiver of the chosen profile, or ends the connection</source>
         <translation>Verbindet mit dem Receiver des gewählten Profils oder beendet die Verbindung</translation>
     </message>
@@ -945,7 +945,12 @@ kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</
 kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+47"/>
+        <source>Stop reconnecting</source>
+        <translation>Neu verbinden beenden</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>

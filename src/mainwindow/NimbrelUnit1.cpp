@@ -447,7 +447,12 @@ void TForm1::showConnectionState() {
     const QString profile = ComboBox_Profile->currentText();
     setWindowTitle(connected && !profile.isEmpty() ? tr("%1 - Nimbrel").arg(profile)
                                                    : QStringLiteral("Nimbrel"));
-    TrayMenu_Connect->setText(connected ? tr("Disconnect") : tr("Connect"));
+    // The same step as the button, at the same moments: while a connection
+    // is being made or ended there is nothing to choose.
+    TrayMenu_Connect->setText(connected      ? tr("Disconnect")
+                              : reconnecting ? tr("Stop reconnecting")
+                                             : tr("Connect"));
+    TrayMenu_Connect->setEnabled(Button_Connect->isEnabled());
     if (TrayIcon1) TrayIcon1->setToolTip(trayToolTip());
 }
 
@@ -626,7 +631,7 @@ void TForm1::Button_ConnectClick() {
     using State = ConnectionController::State;
     switch (connection_->state()) {
         case State::Idle:
-            Button_Connect->setEnabled(false);
+            holdConnect();
             // A failed save ends the click before anything started: the
             // button comes back, then the error is reported as usual.
             try {
@@ -639,7 +644,7 @@ void TForm1::Button_ConnectClick() {
             return;
         case State::Connected:
             // Back when the session reports its end.
-            Button_Connect->setEnabled(false);
+            holdConnect();
             connection_->disconnect(ConnectionController::Reason::User);
             decoder_->ClearBackground();
             return;
@@ -649,6 +654,12 @@ void TForm1::Button_ConnectClick() {
             connection_->disconnect(ConnectionController::Reason::User);
             return;
     }
+}
+
+// The button and the tray's entry wait, until the state they act on is known.
+void TForm1::holdConnect() {
+    Button_Connect->setEnabled(false);
+    TrayMenu_Connect->setEnabled(false);
 }
 
 void TForm1::CheckBox_HideOsdClick() {

@@ -154,6 +154,7 @@ private:
     void fillProfileList();
     void showConnectionState();
     QString cancelReconnectText() const;
+    void holdConnect();
     static bool systemTrayAvailable();
 
     std::unique_ptr<OsdDecoder> decoder_;

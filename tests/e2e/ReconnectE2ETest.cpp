@@ -100,6 +100,8 @@ TEST_F(Reconnecting, ALostSessionCountsDownAndComesBack) {
     EXPECT_EQ(form1.Image1->dimmedText(), QStringLiteral("Reconnecting in 1 s"));
     EXPECT_EQ(form1.Button_Connect->text(), QStringLiteral("Cancel"));
     EXPECT_TRUE(form1.Button_Connect->isEnabled());
+    EXPECT_EQ(form1.TrayMenu_Connect->text(), QStringLiteral("Stop reconnecting"));
+    EXPECT_TRUE(form1.TrayMenu_Connect->isEnabled());
     EXPECT_TRUE(log_.contains(QStringLiteral("Reconnect: attempt 1 in 1 s")));
     Clock::advance(999);
     EXPECT_TRUE(staysAway());

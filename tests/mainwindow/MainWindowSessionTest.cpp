@@ -72,6 +72,7 @@ TEST_F(SessionWindowTest, ConnectShowsTheProfileThenDisconnectWaitsForTheCloseRe
     autoConnectorAnswers(mrOK);
     form1->Button_ConnectClick();
     EXPECT_FALSE(form1->Button_Connect->isEnabled());  // connecting
+    EXPECT_FALSE(form1->TrayMenu_Connect->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return form1->session().Connected(); }));
     EXPECT_TRUE(form1->Button_Connect->isEnabled());
     EXPECT_EQ(form1->Button_Connect->text(), QStringLiteral("Disconnect"));
@@ -88,6 +89,7 @@ TEST_F(SessionWindowTest, ConnectShowsTheProfileThenDisconnectWaitsForTheCloseRe
     form1->Button_ConnectClick();
     EXPECT_FALSE(form1->Button_Connect->isEnabled());
     EXPECT_EQ(form1->Button_Connect->text(), QStringLiteral("Disconnect"));
+    EXPECT_FALSE(form1->TrayMenu_Connect->isEnabled());
     EXPECT_FALSE(form1->decoder().FrameCaptured);
     EXPECT_EQ(form1->decoder().Image2().pixel(44 * 16, 0), qRgb(255, 0, 0));
     ASSERT_TRUE(waitUntil([&] { return idle(); }));
