@@ -65,10 +65,9 @@ ScreenCanvas::ScreenCanvas(OsdDecoder& decoder, QWidget* parent)
     : QWidget(parent), decoder_(decoder) {
     setFixedSize(decoder_.Image1().size());
     // A screen reader cannot read the picture: it says what the picture is,
-    // and until a status text replaces the description, what it shows.
+    // and describes what it shows (see describe()).
     setAccessibleName(tr("Picture of the receiver's screen"));
-    setAccessibleDescription(
-        tr("The receiver's on-screen display, live. Keys typed here go to the receiver."));
+    describe();
     // Every pixel is painted, from the image or as a bar, so Qt need not
     // clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -79,6 +78,11 @@ ScreenCanvas::ScreenCanvas(OsdDecoder& decoder, QWidget* parent)
         QRegion area;
         for (const QRect& part : parts) area += toCanvas(part);
         update(area);
+        // The receiver's picture has replaced the status text.
+        if (!shownStatus_.isEmpty()) {
+            shownStatus_.clear();
+            describe();
+        }
     });
 }
 
@@ -120,8 +124,8 @@ void ScreenCanvas::ClearScreen() {
 void ScreenCanvas::ShowStatusText(const QString& text, quint32 colour) {
     statusText_ = text;
     dimmedText_.clear();
-    // What the picture says, for a screen reader.
-    setAccessibleDescription(text);
+    shownStatus_ = text;
+    describe();
     ClearScreen();
     QImage& image = decoder_.Image1();
     QPainter painter(&image);
@@ -191,7 +195,19 @@ void ScreenCanvas::paintMultiplied(QPainter& painter, const QRegion& region, con
 void ScreenCanvas::setDimmedText(const QString& text) {
     if (text == dimmedText_) return;
     dimmedText_ = text;
+    describe();
     update();
+}
+
+// What a screen reader says of the picture: the countdown over the last
+// picture, else the status text until the receiver's picture replaces it,
+// else that the picture is live.
+void ScreenCanvas::describe() {
+    setAccessibleDescription(!dimmedText_.isEmpty() ? dimmedText_
+                             : !shownStatus_.isEmpty()
+                                 ? shownStatus_
+                                 : tr("The receiver's on-screen display, live. Keys typed "
+                                      "here go to the receiver."));
 }
 
 // Drawn at the device's resolution over whatever part is repainted; the

@@ -83,11 +83,13 @@ private:
     void paintMultiplied(QPainter& painter, const QRegion& region, const QRect& picture, int factor,
                          qreal ratio);
     void paintDimmed(QPainter& painter, const QRect& picture);
+    void describe();
 
     OsdDecoder& decoder_;
     PictureScale scale_;
     QString statusText_;
     QString dimmedText_;
+    QString shownStatus_;  // the status text while it is still on the picture
 };
 
 }  // namespace nimbrel

@@ -121,14 +121,30 @@ TEST_F(ScreenCanvasTest, StatusTextWiderThanThePictureIsCutOnBothSides) {
 }
 
 // A screen reader cannot read the picture: it is named and described from
-// the start, and a status text becomes its description.
-TEST_F(ScreenCanvasTest, PictureHasAnAccessibleNameAndDescription) {
+// the start; a status text becomes its description until the receiver's
+// picture replaces it, and the countdown over the last picture while it shows.
+TEST_F(ScreenCanvasTest, PictureHasAnAccessibleNameAndADescriptionThatFollowsIt) {
     QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&canvas);
     ASSERT_NE(picture, nullptr);
+    const auto description = [&] { return picture->text(QAccessible::Description); };
     EXPECT_EQ(picture->text(QAccessible::Name), QStringLiteral("Picture of the receiver's screen"));
-    EXPECT_TRUE(picture->text(QAccessible::Description).contains(QStringLiteral("receiver")));
+    const QString live = description();
+    EXPECT_TRUE(live.contains(QStringLiteral("live")));
+
+    canvas.ShowStatusText(QStringLiteral("Trying to connect to 'P1'"), 0);
+    EXPECT_EQ(description(), QStringLiteral("Trying to connect to 'P1'"));
+    decoder.beginPass();
+    storeOsd(decoder, 0, {0xFFFF0000});
+    decoder.endPass();
+    EXPECT_EQ(description(), live);
+
+    canvas.setDimmedText(QStringLiteral("Reconnecting in 8 s"));
+    EXPECT_EQ(description(), QStringLiteral("Reconnecting in 8 s"));
+    canvas.setDimmedText(QString());
+    EXPECT_EQ(description(), live);
+
     canvas.ShowStatusText(QStringLiteral("Disconnected"), kRedRef);
-    EXPECT_EQ(picture->text(QAccessible::Description), QStringLiteral("Disconnected"));
+    EXPECT_EQ(description(), QStringLiteral("Disconnected"));
 }
 
 TEST_F(ScreenCanvasTest, ClearScreenFillsWithTheButtonFace) {
