@@ -150,7 +150,8 @@ bool HandsetPanel::eventFilter(QObject* watched, QEvent* event) {
 void HandsetPanel::setFullScreenLook(bool on) {
     if (on == fullScreenLook_) return;
     fullScreenLook_ = on;
-    const QColor surround = on ? handsetBodyColour() : window_->palette().color(QPalette::Window);
+    const std::optional<QColor> surround =
+        on ? std::optional<QColor>(handsetBodyColour()) : std::nullopt;
     Image_Remote_TMS->setSurround(surround);
     Image_Remote_5000->setSurround(surround);
     QPalette column = pictures_->palette();

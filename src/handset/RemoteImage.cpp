@@ -30,7 +30,7 @@ constexpr std::size_t kMostDrawings = 4;
 }  // namespace
 
 RemoteImage::RemoteImage(HandsetPicture picture, QWidget* parent)
-    : QWidget(parent), picture_(picture), surround_(palette().color(QPalette::Window)) {
+    : QWidget(parent), picture_(picture) {
     installHandsetAccessibility();
     const PictureSize size = handsetPictureSize(picture);
     setFixedSize(size.width, size.height);
@@ -50,7 +50,7 @@ void RemoteImage::setDimmed(bool dimmed) {
     update();
 }
 
-void RemoteImage::setSurround(const QColor& colour) {
+void RemoteImage::setSurround(std::optional<QColor> colour) {
     if (colour == surround_) return;
     surround_ = colour;
     update();
@@ -95,7 +95,9 @@ bool RemoteImage::event(QEvent* e) {
 
 void RemoteImage::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.fillRect(e->rect(), surround_);
+    // The window's colour as the palette has it now: a desktop switched to a
+    // dark theme repaints the widget with its new palette.
+    p.fillRect(e->rect(), surround_.value_or(palette().color(QPalette::Window)));
     // The ratio of what is painted on: the window's backing store on its
     // screen, or an image the widget is rendered into (the painter's own
     // device is the widget, whose ratio is its screen's either way).

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "handset/HandsetMouse.h"
@@ -35,8 +36,8 @@ public:
     // Every button faded: its keys cannot reach the receiver now.
     void setDimmed(bool dimmed);
     bool dimmed() const { return dimmed_; }
-    // What shows around the handset's rounded body.
-    void setSurround(const QColor& colour);
+    // What shows around the handset's rounded body; none: the window's colour.
+    void setSurround(std::optional<QColor> colour);
 
     // The rows lit and held now; -1 for none.
     int hoverRow() const { return hoverRow_; }
@@ -73,7 +74,7 @@ private:
 
     HandsetPicture picture_;
     bool dimmed_ = false;
-    QColor surround_;
+    std::optional<QColor> surround_;
     int hoverRow_ = -1;
     int pressedRow_ = -1;
     std::vector<Drawn> drawn_;

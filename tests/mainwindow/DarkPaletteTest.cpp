@@ -102,5 +102,20 @@ TEST_F(DarkDesktop, ABlackStatusTextIsReadableOnTheDarkButtonFace) {
     EXPECT_LT(darkest, 80);
 }
 
+// A desktop switched to a dark theme while the program runs: the handset's
+// corners, outside its rounded body, take the window's new colour.
+TEST_F(MainWindowTest, TheHandsetsSurroundFollowsADesktopThatTurnsDark) {
+    start();
+    QWidget* handset = form1->findChild<QWidget*>(QStringLiteral("Image_Remote_TMS"));
+    ASSERT_NE(handset, nullptr);
+    const QPalette saved = QApplication::palette();
+    EXPECT_GT(lightnessAt(handset, {1, 1}), 150);
+    QApplication::setPalette(darkPalette());
+    QCoreApplication::processEvents();
+    const int dark = lightnessAt(handset, {1, 1});
+    QApplication::setPalette(saved);
+    EXPECT_LT(dark, 80);
+}
+
 }  // namespace
 }  // namespace nimbrel::test
