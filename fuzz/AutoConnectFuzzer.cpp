@@ -2,7 +2,8 @@
 // against a transmitter and a receiver's service that this target plays on
 // loopback. The input chooses the profile (transmitter or not, retries and
 // time-outs, the code sets, a MAC text that may not convert, a service that
-// accepts or refuses), and then the steps with the time that passes before
+// accepts or refuses) and whether the run may switch the receiver on (an
+// automatic attempt may not), and then the steps with the time that passes before
 // each, the transmitter's replies (answers to the request, stale or short or
 // long ones, any bytes, and matching answers from a stranger's port), the
 // user's close and a new show of the window. At the end the clock runs on
@@ -19,7 +20,9 @@
 //   (and, with the transmitter, after it said the receiver is on), a failure
 //   with exactly one message first;
 // - the transmitter gets well-formed datagrams, and no more power-on keys in
-//   a run than its retries allow;
+//   a run than its retries allow, none when none is allowed; a run that may
+//   not switch the receiver on fails at the first "off" with its own
+//   message, and only then reports the receiver as off;
 // - a run left to itself ends within its time-outs.
 //
 // Input: 4 profile bytes, then operations, each a byte and its fields:
@@ -176,6 +179,7 @@ private:
     bool serviceAccepted = false;
     bool saidOn = false;
     int powerOnKeys = 0;
+    bool powerOnAllowed = true;
     int finishedCount = 0;
     int messages = 0;
     bool succeeded = false;
@@ -201,6 +205,8 @@ void Harness::readProfile(ByteReader& in) {
                                     QStringLiteral("00:11:22:aa:bb:zz"), QString()};
     profile.CorvixPingMAC = kMacs[(flags >> 2) % 4];
     profile.CorvixPingIP = (flags & 16) ? QStringLiteral("10.1") : QStringLiteral("192.168.0.10");
+    // An automatic attempt may not switch the receiver on.
+    powerOnAllowed = !(flags & 32);
     profile.CorvixRetries = counts % 4;
     profile.BootRetries = (counts >> 2) % 4;
     profile.CorvixTimeout = (counts >> 4) % 4;
@@ -220,6 +226,7 @@ void Harness::show() {
     messages = 0;
     succeeded = false;
     lastSequence = -1;
+    connector->setPowerOnAllowed(powerOnAllowed);
     connector->FormShow(profile);
 }
 
@@ -306,7 +313,12 @@ void Harness::step(quint8 time) {
             : profile.CorvixInUse
                 ? "Toppy is on but Nimbrel does not respond"
                 : "Toppy is not reachable (powered off or Nimbrel is not responding)";
+        // A run that may not switch the receiver on ends at the first "off".
+        const bool offAndLeftOff = from == State::StatusResponseReceived && !powerOnAllowed;
+        if (offAndLeftOff) message = "Toppy is off and is not switched on";
         check(lastMessage == QLatin1String(message), "a failure says what failed");
+        check(connector->receiverOff() == offAndLeftOff,
+              "only a receiver left off is reported as off");
     }
     if (from == State::Init)
         check((to == State::SendStatusRequest) == profile.CorvixInUse,
@@ -317,6 +329,7 @@ void Harness::step(quint8 time) {
         check(serviceAccepted && (!profile.CorvixInUse || saidOn),
               "OK only after the service accepted, and the receiver said it is on");
     check(powerOnKeys <= std::max(profile.BootRetries, 0), "no more power-on keys than retries");
+    check(powerOnAllowed || powerOnKeys == 0, "no power-on key when none is allowed");
 }
 
 void Harness::onDatagram(TWSocket* sender, quint16 errCode) {

@@ -190,7 +190,8 @@ void sessionSeeds() {
 
 // Operations as the auto-connector target reads them (see
 // AutoConnectFuzzer.cpp), behind four profile bytes: flags (1 transmitter in
-// use, 2 service accepts, bits 2-3 the MAC text, 16 a short address), counts
+// use, 2 service accepts, bits 2-3 the MAC text, 16 a short address, 32 no
+// power-on allowed), counts
 // (status retries, boot retries, status time-out), times (boot, service),
 // modes.
 void autoconnectSeeds() {
@@ -209,6 +210,9 @@ void autoconnectSeeds() {
           QByteArray("\3\x1A\x12\x2D", 4) + steps(2) + off + steps(2) + off + waitBoot + steps(2) +
               off + steps(2) + on + steps(5));
     write(t, QStringLiteral("no-reply"), profile + steps(20));
+    // An automatic attempt: the receiver is off and stays off.
+    write(t, QStringLiteral("receiver-off-left-off"),
+          QByteArray("\x23\x16\x12\x2D", 4) + steps(2) + off + steps(3));
     write(t, QStringLiteral("stale-short-long-stranger"),
           profile + steps(2) + QByteArray("\1\3\1\5\1\7\3", 7) + QByteArray("\2\6\2\1\0\0\1\1", 8) +
               on + steps(5));
