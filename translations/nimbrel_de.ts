@@ -108,7 +108,12 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Die Datei „%1“ kann nicht geschrieben werden: eine andere Instanz des Programms speichert sie gerade</translation>
     </message>
     <message>
-        <location line="+314"/>
+        <location line="+88"/>
+        <source>Cannot keep &quot;%1&quot;: the file &quot;%2&quot; holds %3 profiles already</source>
+        <translation>&quot;%1&quot; kann nicht behalten werden: Die Datei &quot;%2&quot; enthält bereits %3 Profile</translation>
+    </message>
+    <message>
+        <location line="+244"/>
         <source>Cannot delete the file &quot;%1&quot;</source>
         <translation>Die Datei „%1“ kann nicht gelöscht werden</translation>
     </message>
@@ -672,7 +677,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::HandsetPanel</name>
     <message>
-        <location filename="../src/handset/HandsetPanel.cpp" line="+215"/>
+        <location filename="../src/handset/HandsetPanel.cpp" line="+216"/>
         <source>Not connected. Ctrl+click sends the key by infrared.</source>
         <translation>Nicht verbunden. Strg+Klick sendet die Taste per Infrarot.</translation>
     </message>
@@ -703,7 +708,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Bild des Receiver-Bildschirms</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+140"/>
         <source>The receiver&apos;s on-screen display, live. Keys typed here go to the receiver.</source>
         <translation>Die Bildschirmanzeige des Receivers, live. Hier getippte Tasten gehen an den Receiver.</translation>
     </message>

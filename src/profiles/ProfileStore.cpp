@@ -390,6 +390,26 @@ bool ProfilesIniStore::loadOne(int index, P& profile) {
     return true;
 }
 
+namespace {
+
+// The first number no section holds, where a profile that lost its number to
+// another goes. With every number taken the save is refused (nothing is
+// written) rather than the profile put where no list shows it.
+int freeNumber(const QString& path, const PlainIni& ini, const QString& name) {
+    int free = 0;
+    while (ini.hasSection(ProfileSectionName(free))) ++free;
+    if (free >= MaxProfiles) {
+        throw FileError(
+            QCoreApplication::translate(
+                "Errors", "Cannot keep \"%1\": the file \"%2\" holds %3 profiles already")
+                .arg(name, path)
+                .arg(MaxProfiles));
+    }
+    return free;
+}
+
+}  // namespace
+
 ProfilesIniStore::Saved ProfilesIniStore::saveList(const std::vector<P>& list, int current) {
     const FileTurn turn(path_);
     PlainIni ini = readIni(path_);
@@ -443,9 +463,8 @@ ProfilesIniStore::Saved ProfilesIniStore::saveList(const std::vector<P>& list, i
         }
     }
     int currentGoesTo = current;
-    int free = 0;
     for (const int i : moved) {
-        while (ini.hasSection(ProfileSectionName(free))) ++free;
+        const int free = freeNumber(path_, ini, list[static_cast<size_t>(i)].Name);
         WriteLog(QStringLiteral("%1: [%2] now holds \"%3\" from another program, which is kept; "
                                 "\"%4\" is saved as [%5]")
                      .arg(path_, ProfileSectionName(i), theirs.at(i).Name,
@@ -488,8 +507,7 @@ void ProfilesIniStore::saveOne(int index, const P& profile) {
             // or moved down by a deletion, elsewhere). The profiles window
             // goes on using this number for the profile it saves, so that
             // one is written here and the other moves after the last one.
-            int free = 0;
-            while (ini.hasSection(ProfileSectionName(free))) ++free;
+            const int free = freeNumber(path_, ini, disk.Name);
             WriteLog(QStringLiteral("%1: [%2] now holds \"%3\" from another program, which is "
                                     "kept as [%4]")
                          .arg(path_, section, disk.Name, ProfileSectionName(free)));

@@ -226,6 +226,48 @@ TEST_F(ProfilesMergeTest, SaveChangesKeepsWhatAnotherCopyPutAtItsNumber) {
     }
 }
 
+// With all 100 numbers taken there is nowhere to keep a profile that lost
+// its number: the save is refused with a message and the file stays as it
+// was, rather than the profile going where no list shows it.
+TEST_F(ProfilesMergeTest, AFullFileRefusesASaveThatWouldPutAProfileBeyondTheList) {
+    struct Case {
+        const char* what;
+        std::function<void(ProfilesIniStore&, List)> save;
+    };
+    const Case cases[] = {
+        {"Save changes", [](ProfilesIniStore& store, List) { store.saveOne(50, named("mine")); }},
+        {"the whole list",
+         [](ProfilesIniStore& store, List list) {
+             list[50] = named("mine");
+             store.saveList(list, 50);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(iniPath());
+        List full;
+        for (int i = 0; i < MaxProfiles; ++i)
+            full.push_back(named(QByteArray::number(i).constData()));
+        ProfilesIniStore(iniPath()).overwrite(full);
+        ProfilesIniStore elsewhere(iniPath());
+        ProfilesIniStore here(iniPath());
+        elsewhere.loadList(MaxProfiles);
+        const List mine = here.loadList(MaxProfiles);
+        elsewhere.saveOne(50, named("other"));
+        const List before = inFile();
+
+        try {
+            c.save(here, mine);
+            ADD_FAILURE() << "the save went through";
+        } catch (const FileError& e) {
+            EXPECT_TRUE(e.text().contains(QLatin1String("holds 100 profiles already")))
+                << e.text().toStdString();
+        }
+        EXPECT_EQ(inFile(), before);
+        EXPECT_EQ(inFile()[50].Name, QStringLiteral("other"));
+    }
+}
+
 // A copy whose current profile moved to another number elsewhere keeps it
 // current after its next save takes the file's list.
 TEST_F(ProfilesMergeTest, TheCurrentProfileIsFoundWhereItMoved) {
