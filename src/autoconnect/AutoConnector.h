@@ -45,7 +45,10 @@ public:
     // ToppyOn and LastShownSeconds carry over from earlier runs.
     void FormShow(const tConnectionProfile& profile);
 
-    // One step of the machine; the window calls it every 200 ms. A MAC text
+    // How often whoever runs the machine steps it.
+    static constexpr int kStepMs = 200;
+
+    // One step of the machine; the window calls it every kStepMs. A MAC text
     // that is not hexadecimal throws ConversionError out of here after the
     // state change and before anything is sent, so the attempt then times out
     // like an unanswered one; the window's handler edge reports the error.

@@ -13,7 +13,6 @@
 namespace nimbrel {
 
 namespace {
-constexpr int kTimerIntervalMs = 200;
 constexpr int kColumnWidth = 240;
 }  // namespace
 
@@ -45,7 +44,7 @@ TForm2::TForm2(QWidget* parent)
     connect(ListView1->model(), &QAbstractItemModel::dataChanged, this, &TForm2::fitRows);
     connect(ListView1->model(), &QAbstractItemModel::rowsInserted, this, &TForm2::fitRows);
 
-    Timer1->setInterval(kTimerIntervalMs);
+    Timer1->setInterval(AutoConnector::kStepMs);
     connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
 
     connect(&core_, &AutoConnector::rowsReset, this, &TForm2::fillRows);

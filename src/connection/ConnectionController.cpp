@@ -180,9 +180,15 @@ void ConnectionController::profilesWindowOpening() {
     } else if (state_ != State::WaitingToReconnect) {
         return;
     }
+    WriteLog(QStringLiteral("Reconnect: paused while the profiles window is open"));
+    pauseForProfiles();
+}
+
+// Idle with the lost profile kept, tried again once the profiles window has
+// closed, if its profile is still there.
+void ConnectionController::pauseForProfiles() {
     reconnect_.cancelWait();
     pausedForProfiles_ = true;
-    WriteLog(QStringLiteral("Reconnect: paused while the profiles window is open"));
     setState(State::Idle);
     emit reconnectText(tr("Reconnecting when the profiles window closes"));
 }
@@ -267,11 +273,16 @@ void ConnectionController::sessionConnected() {
     offRequested_ = false;
     receiverOff_ = false;
     lost_ = target_;
+    pictureSeen_ = false;
     reconnect_.sessionUp();
     setState(State::Connected);
 }
 
+// The session's first picture: the connection works, and the countdown over
+// the last picture gives way to it. Every later pass has nothing to add.
 void ConnectionController::pictureArrived() {
+    if (pictureSeen_) return;
+    pictureSeen_ = true;
     reconnect_.pictureArrived();
     if (state_ == State::Connected) emit reconnectText(QString());
 }
@@ -311,12 +322,7 @@ void ConnectionController::sessionClosed() {
 
 void ConnectionController::lostOrFailed() {
     if (profilesOpen_ && reconnect_.engaged()) {
-        // Tried again once the profiles window has closed, if its profile
-        // is still there.
-        reconnect_.cancelWait();
-        pausedForProfiles_ = true;
-        setState(State::Idle);
-        emit reconnectText(tr("Reconnecting when the profiles window closes"));
+        pauseForProfiles();
         return;
     }
     if (!reconnect_.sessionLost(Clock::ticks())) {

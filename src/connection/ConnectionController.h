@@ -32,6 +32,14 @@ class Session;
 //                      user's Disconnect or power key, retrying
 //                      off, the profile edited or deleted)        -> Idle
 //   WaitingToReconnect the wait is over                           -> AutoConnecting (automatic)
+//                      profileChosen (another profile), a power
+//                      key, setReconnectWanted(false)             -> Idle
+//   WaitingToReconnect,
+//   AutoConnecting     profilesWindowOpening                      -> Idle, paused
+//     (automatic)
+//   Idle, paused       profilesWindowClosed, its profile still
+//                      there and retrying still wanted            -> WaitingToReconnect
+//                      otherwise                                  -> Idle
 //   any                disconnect(), shutdown()                   -> Idle (from Connected
 //                                                                    once the session reports its
 //                                                                    end)
@@ -71,7 +79,6 @@ public:
     bool closing() const { return closing_; }
     // The receiver a lost session is tried again with.
     const tConnectionProfile& lostProfile() const { return lost_; }
-    const Reconnector& reconnector() const { return reconnect_; }
     // The real session (null in tests with a fake).
     Session* session() const { return session_; }
 
@@ -134,6 +141,7 @@ private:
     // ends in Idle when there is none to come.
     void lostOrFailed();
     void endWaiting(const QString& why);
+    void pauseForProfiles();
     void stopReconnecting(const QString& why);
     void showCountdown(bool force);
     bool lossWillBeRetried() const;
@@ -154,6 +162,7 @@ private:
     bool offRequested_ = false;  // the user's power key went out in this session
     bool receiverOff_ = false;   // the last automatic attempt found it off
     bool profilesOpen_ = false;
+    bool pictureSeen_ = false;  // since the session came up
     bool pausedForProfiles_ = false;
     bool wanted_ = true;
     bool allowed_ = true;

@@ -7,13 +7,9 @@
 
 namespace nimbrel {
 
-namespace {
-constexpr int kStepMs = 200;  // as the auto-connector's window steps it
-}  // namespace
-
 HeadlessAttempt::HeadlessAttempt(QObject* parent) : QObject(parent), timer_(new QTimer(this)) {
     core_.setPowerOnAllowed(false);
-    timer_->setInterval(kStepMs);
+    timer_->setInterval(AutoConnector::kStepMs);
     connect(timer_, &QTimer::timeout, this, &HeadlessAttempt::step);
     connect(&core_, &AutoConnector::timerStopRequested, timer_, &QTimer::stop);
     connect(&core_, &AutoConnector::finished, this, &HeadlessAttempt::end);

@@ -26,8 +26,6 @@ public:
     // Where the outcome goes.
     std::function<void(AttemptOutcome)> finished;
 
-    const AutoConnector& core() const { return core_; }
-
 private:
     void step();
     void end(bool succeeded);
