@@ -366,13 +366,17 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::ConnectionController</name>
     <message>
-        <location filename="../src/connection/ConnectionController.cpp" line="+187"/>
-        <location line="+132"/>
+        <location filename="../src/connection/ConnectionController.cpp" line="+73"/>
+        <source>Trying to connect to &apos;%1&apos;</source>
+        <translation>Verbindung zu &apos;%1&apos; wird aufgebaut</translation>
+    </message>
+    <message>
+        <location line="+111"/>
         <source>Reconnecting when the profiles window closes</source>
         <translation>Neue Verbindung nach dem Schließen der Profile</translation>
     </message>
     <message>
-        <location line="-82"/>
+        <location line="+50"/>
         <source>Reconnecting: waiting for Toppy...</source>
         <translation>Neue Verbindung: warte auf Toppy...</translation>
     </message>
@@ -387,9 +391,14 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Neue Verbindung zu &apos;%1&apos; wird aufgebaut...</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+93"/>
         <source>Toppy is off: checking again in %1 s</source>
         <translation>Toppy ist aus: neue Prüfung in %1 s</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reconnecting in %1 s</source>
+        <translation>Neue Verbindung in %1 s</translation>
     </message>
 </context>
 <context>
@@ -716,13 +725,12 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::Session</name>
     <message>
-        <location filename="../src/connection/ConnectionController.cpp" line="-318"/>
         <location filename="../src/session/Session.cpp" line="+15"/>
         <source>Disconnected</source>
         <translation>Getrennt</translation>
     </message>
     <message>
-        <location filename="../src/session/Session.cpp" line="+2"/>
+        <location line="+2"/>
         <source>Authentication failed</source>
         <translation>Anmeldung fehlgeschlagen</translation>
     </message>
@@ -960,32 +968,17 @@ kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location line="+26"/>
-        <source>Disconnected</source>
-        <translation>Getrennt</translation>
-    </message>
-    <message>
-        <location line="+32"/>
+        <location line="+58"/>
         <source>At least one connection profile is necessary.<byte value="xd"/>
 Please restart Nimbrel and define a profile.</source>
         <translation>Mindestens ein Verbindungsprofil ist nötig.<byte value="xd"/>
 Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
     </message>
-    <message>
-        <location filename="../src/connection/ConnectionController.cpp" line="+56"/>
-        <source>Trying to connect to &apos;%1&apos;</source>
-        <translation>Verbindung zu &apos;%1&apos; wird aufgebaut</translation>
-    </message>
-    <message>
-        <location line="+263"/>
-        <source>Reconnecting in %1 s</source>
-        <translation>Neue Verbindung in %1 s</translation>
-    </message>
 </context>
 <context>
     <name>nimbrel::TForm2</name>
     <message>
-        <location filename="../src/autoconnect/NimbrelUnit2.cpp" line="+27"/>
+        <location filename="../src/autoconnect/NimbrelUnit2.cpp" line="+26"/>
         <source>Nimbrel - AutoConnector</source>
         <translation>Nimbrel - Automatische Verbindung</translation>
     </message>

@@ -16,13 +16,6 @@ namespace nimbrel {
 namespace {
 
 constexpr quint32 kRed = Session::kRed;
-constexpr quint32 kBlack = 0;
-
-// The texts the session and the main window have always shown, in their
-// translations.
-QString disconnectedText() {
-    return QCoreApplication::translate("nimbrel::Session", "Disconnected");
-}
 
 QString reasonText(ConnectionController::Reason reason) {
     switch (reason) {
@@ -77,9 +70,7 @@ void ConnectionController::connectProfile(const tConnectionProfile& profile) {
     target_ = profile;
     port_->close();  // whatever may be half open
     setState(State::AutoConnecting);
-    emit statusText(QCoreApplication::translate("nimbrel::TForm1", "Trying to connect to '%1'")
-                        .arg(profile.Name),
-                    kBlack);
+    emit statusText(tr("Trying to connect to '%1'").arg(profile.Name), Session::kFaceText);
     const QPointer<ConnectionController> self(this);
     const bool ok = runAutoConnector ? runAutoConnector(profile) : true;
     // The auto-connector's window runs a nested event loop: the program may
@@ -329,7 +320,7 @@ void ConnectionController::lostOrFailed() {
         const bool wasAutomatic = automatic_;
         setState(State::Idle);
         emit reconnectText(QString());
-        if (wasAutomatic) emit statusText(disconnectedText(), kRed);
+        if (wasAutomatic) emit statusText(Session::disconnectedText(), kRed);
         return;
     }
     WriteLog(QStringLiteral("Reconnect: attempt %1 in %2 s")
@@ -343,10 +334,8 @@ void ConnectionController::showCountdown(bool force) {
     const quint32 left = reconnect_.secondsLeft(Clock::ticks());
     if (!force && left == countdownShown_) return;
     countdownShown_ = left;
-    emit reconnectText(
-        receiverOff_
-            ? tr("Toppy is off: checking again in %1 s").arg(left)
-            : QCoreApplication::translate("nimbrel::TForm1", "Reconnecting in %1 s").arg(left));
+    emit reconnectText(receiverOff_ ? tr("Toppy is off: checking again in %1 s").arg(left)
+                                    : tr("Reconnecting in %1 s").arg(left));
 }
 
 // The waiting ends, and with it an automatic attempt under way.
@@ -367,7 +356,7 @@ void ConnectionController::stopReconnecting(const QString& why) {
     if (!wasWaiting) return;
     setState(State::Idle);
     emit reconnectText(QString());
-    if (!shutDown_) emit statusText(disconnectedText(), kRed);
+    if (!shutDown_) emit statusText(Session::disconnectedText(), kRed);
 }
 
 void ConnectionController::shutdown() {

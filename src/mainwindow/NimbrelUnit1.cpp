@@ -485,7 +485,7 @@ void TForm1::FormShow() {
         view_->loadSettings();
         LoadKeymap();
         decoder_->ClearBackground();
-        Image1->ShowStatusText(tr("Disconnected"), Session::kRed);
+        Image1->ShowStatusText(Session::disconnectedText(), Session::kRed);
         session().setDirectMode(false);
     });
     // Whatever stopped the steps above: with "Minimize To Tray" on, the tray

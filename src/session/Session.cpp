@@ -17,6 +17,10 @@ const char* const kAuthenticationFailed =
     QT_TRANSLATE_NOOP("nimbrel::Session", "Authentication failed");
 }  // namespace
 
+QString Session::disconnectedText() {
+    return tr(kDisconnected);
+}
+
 Session::Session(QObject* parent)
     : QObject(parent),
       nimbrel_(std::make_unique<TWSocket>()),
@@ -150,7 +154,7 @@ void Session::WSocket_NimbrelSessionClosed(TWSocket* sender, quint16) {
     reader_.endRun();
     resetReceiveBuffer();
     connected_ = false;
-    emit statusText(tr(authFailed_ ? kAuthenticationFailed : kDisconnected), kRed);
+    emit statusText(authFailed_ ? tr(kAuthenticationFailed) : disconnectedText(), kRed);
     traffic_.reset();
     emit sessionClosed();
 }

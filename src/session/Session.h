@@ -41,6 +41,11 @@ public:
     static constexpr quint32 kRcvBufferStartSize = 1048576;
     static constexpr quint32 kKeepAliveMs = 1000;
     static constexpr quint32 kRed = 255;
+    // 0: the text colour of the face the status text stands on, which the
+    // picture takes from the palette.
+    static constexpr quint32 kFaceText = 0;
+    // "Disconnected", as the picture shows it in the user's language.
+    static QString disconnectedText();
     // The longest a receive pass reads records before it lets painting and
     // input have their turn; it goes on at the next turn of the event loop.
     static constexpr quint32 kPassBudgetMs = 50;
