@@ -5,8 +5,6 @@
 //
 //   nimbrel-window-picture [--dark] OUT.png
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -36,11 +34,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "usage: nimbrel-window-picture [--dark] OUT.png\n";
         return 2;
     }
-    nimbrel::installTranslations(
-        app,
-        nimbrel::preferredLanguages(QProcessEnvironment::systemEnvironment()) +
-            QLocale::system().uiLanguages(),
-        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    nimbrel::installUserTranslations(app);
     if (dark) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setPalette(nimbrel::test::darkPalette());

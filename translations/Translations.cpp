@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTranslator>
 
@@ -66,6 +69,14 @@ QStringList availableLanguages() {
     for (const QString& file : files)
         languages << file.mid(8, file.size() - 8 - 3);  // between "nimbrel_" and ".qm"
     return languages;
+}
+
+QString installUserTranslations(QCoreApplication& app) {
+    return installTranslations(
+        app,
+        preferredLanguages(QProcessEnvironment::systemEnvironment()) +
+            QLocale::system().uiLanguages(),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 QString installTranslations(QCoreApplication& app, const QStringList& preferred,

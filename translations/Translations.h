@@ -32,4 +32,9 @@ QStringList availableLanguages();
 QString installTranslations(QCoreApplication& app, const QStringList& preferred,
                             const QString& qtTranslationsDir);
 
+// installTranslations for the user's languages: LANGUAGE, LC_ALL, LC_MESSAGES
+// and LANG as preferredLanguages reads them, then the system's, with Qt's
+// own translations from where Qt is installed.
+QString installUserTranslations(QCoreApplication& app);
+
 }  // namespace nimbrel

@@ -289,12 +289,12 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>„%1“ kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+44"/>
         <source>Cannot make the folder &quot;%1&quot;</source>
         <translation>Der Ordner „%1“ kann nicht angelegt werden</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+22"/>
         <source>Save Screenshot</source>
         <translation>Bildschirmfoto speichern</translation>
     </message>
@@ -744,14 +744,14 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
     </message>
     <message>
         <location line="+11"/>
-        <location line="+176"/>
+        <location line="+174"/>
         <location line="+90"/>
         <location line="+16"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-276"/>
+        <location line="-274"/>
         <source>Hide OSD on Toppy</source>
         <translation>OSD auf dem Toppy ausblenden</translation>
     </message>
@@ -762,13 +762,13 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
     </message>
     <message>
         <location line="+35"/>
-        <location line="+214"/>
+        <location line="+212"/>
         <location line="+16"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-209"/>
+        <location line="-207"/>
         <source>Connects to the receiver of the chosen profile, or ends the connection</source>
         <translation>Verbindet mit dem Receiver des gewählten Profils oder beendet die Verbindung</translation>
     </message>
@@ -834,12 +834,12 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
     </message>
     <message>
         <location line="+5"/>
-        <location line="+52"/>
+        <location line="+50"/>
         <source>E&amp;xit</source>
         <translation>&amp;Beenden</translation>
     </message>
     <message>
-        <location line="-50"/>
+        <location line="-48"/>
         <source>&amp;Edit</source>
         <translation>&amp;Bearbeiten</translation>
     </message>
@@ -885,7 +885,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
     </message>
     <message>
         <location line="+6"/>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Hide Nimbrel</source>
         <translation>Nimbrel verbergen</translation>
     </message>
@@ -1008,7 +1008,7 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
 <context>
     <name>nimbrel::TForm3</name>
     <message>
-        <location filename="../src/profiles/NimbrelUnit3.cpp" line="+117"/>
+        <location filename="../src/profiles/NimbrelUnit3.cpp" line="+118"/>
         <source>Nimbrel - Connection Profiles</source>
         <translation>Nimbrel - Verbindungsprofile</translation>
     </message>
@@ -1168,7 +1168,7 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>Corvix aktiv</translation>
     </message>
     <message>
-        <location line="+349"/>
+        <location line="+346"/>
         <source>A profile cannot hold a line break. Please remove it from this field.</source>
         <translation>Ein Profil kann keinen Zeilenumbruch enthalten. Bitte entfernen Sie ihn aus diesem Feld.</translation>
     </message>
@@ -1183,40 +1183,32 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>Ungültiges MAC-Format. Verwenden Sie die Form 00:11:22:AA:BB:CC.</translation>
     </message>
     <message>
-        <location line="-644"/>
-        <location line="+186"/>
+        <location line="-641"/>
         <source>Corvix IP</source>
         <translation>Corvix-IP</translation>
     </message>
     <message>
-        <location line="-184"/>
-        <location line="+185"/>
+        <location line="+2"/>
         <source>Corvix port</source>
         <translation>Corvix-Port</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Corvix response timeout</source>
         <translation>Corvix-Antwortzeit</translation>
     </message>
     <message>
-        <location line="-182"/>
-        <location line="+183"/>
+        <location line="+2"/>
         <source>Corvix retries</source>
         <translation>Corvix-Versuche</translation>
     </message>
     <message>
-        <location line="-191"/>
+        <location line="-8"/>
         <source>Profile name</source>
         <translation>Profilname</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>Response timeout</source>
-        <translation>Antwortzeit</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+10"/>
         <source>Toppy Ping IP</source>
         <translation>Toppy-Ping-IP</translation>
     </message>
@@ -1232,12 +1224,11 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+176"/>
         <source>Toppy port</source>
         <translation>Toppy-Port</translation>
     </message>
     <message>
-        <location line="-174"/>
+        <location line="+2"/>
         <source>VFD Port</source>
         <translation>VFD-Port</translation>
     </message>
@@ -1248,17 +1239,16 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+171"/>
         <source>Boot retries</source>
         <translation>Boot-Versuche</translation>
     </message>
     <message>
-        <location line="-169"/>
+        <location line="+2"/>
         <source>Nimbrel timeout</source>
         <translation>Nimbrel-Zeitlimit</translation>
     </message>
     <message>
-        <location line="+273"/>
+        <location line="+270"/>
         <source>No receiver at hand? Run &quot;%1&quot; in a terminal, then use Toppy IP 127.0.0.1, Port 1413 and an empty password.</source>
         <translation>Kein Receiver zur Hand? Starten Sie „%1“ in einem Terminal und verwenden Sie dann Toppy-IP 127.0.0.1, Port 1413 und ein leeres Passwort.</translation>
     </message>

@@ -70,14 +70,23 @@ void writeScreenshot(const QImage& image, const QString& fileName, const QByteAr
     if (!file.commit()) fail(file.errorString());
 }
 
-QString quickScreenshotName(const QString& profile, const QDateTime& time) {
+namespace {
+
+// A screenshot's name without its extension: "Nimbrel_<profile>_<stamp>".
+QString screenshotStem(const QString& profile, const QDateTime& time) {
     QString name = profile;
     for (QChar& c : name) {
         if (c.category() == QChar::Other_Control || QStringLiteral("\\/:*?\"<>|").contains(c))
             c = u'_';
     }
-    return QStringLiteral("Nimbrel_%1_%2.png")
+    return QStringLiteral("Nimbrel_%1_%2")
         .arg(name, time.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+}  // namespace
+
+QString quickScreenshotName(const QString& profile, const QDateTime& time) {
+    return screenshotStem(profile, time) + QStringLiteral(".png");
 }
 
 QString saveQuickScreenshot(const QImage& visible, const QString& folder, const QString& profile,
@@ -86,11 +95,11 @@ QString saveQuickScreenshot(const QImage& visible, const QString& folder, const 
     if (!dir.mkpath(QStringLiteral(".")))
         throw FileError(
             QCoreApplication::translate("Screenshot", "Cannot make the folder \"%1\"").arg(folder));
-    const QString name = quickScreenshotName(profile, time);
-    QString path = dir.filePath(name);
+    const QString stem = screenshotStem(profile, time);
+    QString path = dir.filePath(quickScreenshotName(profile, time));
     // Two shots in one second keep both.
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(name.chopped(4) + QStringLiteral("-%1.png").arg(n));
+        path = dir.filePath(stem + QStringLiteral("-%1.png").arg(n));
     writeScreenshot(visible, path, "png");
     return path;
 }
@@ -99,8 +108,7 @@ QString suggestedScreenshotPath(const QString& lastFolder, const QString& pictur
                                 const QString& profile, const QDateTime& time) {
     const QString folder =
         !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir() ? lastFolder : pictures;
-    return QDir(folder).filePath(quickScreenshotName(profile, time).chopped(4) +
-                                 QStringLiteral(".jpg"));
+    return QDir(folder).filePath(screenshotStem(profile, time) + QStringLiteral(".jpg"));
 }
 
 QString Menu_File_SaveScreenClick(QWidget* parent, const QImage& visible,

@@ -337,9 +337,7 @@ void TForm1::createTrayMenu() {
     TrayMenu_ShowHide->setObjectName(QStringLiteral("TrayMenu_ShowHide"));
     connect(TrayMenu_ShowHide, &QAction::triggered, this, [this] {
         if (isVisible() && !isMinimized()) {
-            trayHiddenAt_ = pos();
-            hiddenToTray_ = true;
-            hide();
+            hideToTray();
         } else {
             TrayIcon1Click();
         }
@@ -707,10 +705,16 @@ void TForm1::FormResize() {
     // the window only minimises.
     if (minimizeToTray_ && isMinimized() && TrayIcon1 && TrayIcon1->isVisible() &&
         systemTrayAvailable()) {
-        trayHiddenAt_ = pos();
-        hiddenToTray_ = true;
-        QTimer::singleShot(0, this, [this] { hide(); });
+        // Hidden once the minimising is done with.
+        QTimer::singleShot(0, this, [this] { hideToTray(); });
     }
+}
+
+// The tray icon brings it back to the same place.
+void TForm1::hideToTray() {
+    trayHiddenAt_ = pos();
+    hiddenToTray_ = true;
+    hide();
 }
 
 void TForm1::Menu_File_ConnectionProfilesClick() {

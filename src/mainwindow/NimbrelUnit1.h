@@ -155,6 +155,7 @@ private:
     void showConnectionState();
     QString cancelReconnectText() const;
     void holdConnect();
+    void hideToTray();
     static bool systemTrayAvailable();
 
     std::unique_ptr<OsdDecoder> decoder_;

@@ -2,8 +2,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
@@ -71,11 +69,7 @@ int main(int argc, char** argv) {
     nimbrel::WriteLogOnCrash();
     nimbrel::TerminationSignals termination;
     // Before the first text is made: --help speaks the user's language too.
-    const QString language = nimbrel::installTranslations(
-        app,
-        nimbrel::preferredLanguages(QProcessEnvironment::systemEnvironment()) +
-            QLocale::system().uiLanguages(),
-        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    const QString language = nimbrel::installUserTranslations(app);
 
     const nimbrel::CommandLineResult parsed = nimbrel::parseCommandLine(app.arguments());
     if (!parsed.run) {

@@ -32,8 +32,6 @@ bool isMac(const QString& text) {
     }
 }
 
-}  // namespace
-
 bool isIpv4Address(const QString& text) {
     const QStringList parts = text.split(u'.');
     if (parts.size() != 4) return false;
@@ -63,6 +61,8 @@ bool isHostName(const QString& text) {
     }
     return anyLetter;
 }
+
+}  // namespace
 
 QString fieldProblem(FieldKind kind, const QString& label, const QString& text) {
     switch (kind) {

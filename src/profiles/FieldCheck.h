@@ -19,7 +19,4 @@ enum class FieldKind {
 // that says what is wrong and what is expected, starting with `label`.
 QString fieldProblem(FieldKind kind, const QString& label, const QString& text);
 
-bool isIpv4Address(const QString& text);
-bool isHostName(const QString& text);
-
 }  // namespace nimbrel

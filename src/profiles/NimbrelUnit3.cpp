@@ -82,7 +82,8 @@ QLineEdit* textField(QWidget* parent, const QString& label, const QRect& geometr
 
 }  // namespace
 
-// The labels are the ones the window shows above the fields.
+// The labels are the ones the window shows above the fields, told apart
+// where two are alike; a screen reader says them too.
 const std::array<TForm3::TextField, 13> TForm3::TextFields{{
     {&TForm3::Edit_ProfileName, &tConnectionProfile::Name, FieldKind::Name,
      QT_TR_NOOP("Profile name")},
@@ -91,7 +92,7 @@ const std::array<TForm3::TextField, 13> TForm3::TextFields{{
     {&TForm3::Edit_CorvixPort, &tConnectionProfile::CorvixPort, FieldKind::Port,
      QT_TR_NOOP("Corvix port")},
     {&TForm3::Edit_CorvixTimeout, &tConnectionProfile::CorvixTimeout, FieldKind::Number,
-     QT_TR_NOOP("Response timeout")},
+     QT_TR_NOOP("Corvix response timeout")},
     {&TForm3::Edit_CorvixRetries, &tConnectionProfile::CorvixRetries, FieldKind::Number,
      QT_TR_NOOP("Corvix retries")},
     {&TForm3::Edit_ToppyPingIP, &tConnectionProfile::CorvixPingIP, FieldKind::Address,
@@ -273,12 +274,9 @@ void TForm3::describeControls() {
     Panel_Corvix->setAccessibleName(tr("Corvix transmitter"));
     Panel_TMS->setAccessibleName(tr("Toppy"));
     CheckBox_CorvixInUse->setAccessibleName(tr("Corvix in use"));
-    Edit_CorvixIP->setAccessibleName(tr("Corvix IP"));
-    Edit_CorvixPort->setAccessibleName(tr("Corvix port"));
-    Edit_CorvixTimeout->setAccessibleName(tr("Corvix response timeout"));
-    Edit_CorvixRetries->setAccessibleName(tr("Corvix retries"));
-    Edit_ToppyPort->setAccessibleName(tr("Toppy port"));
-    Edit_ToppyBootRetries->setAccessibleName(tr("Boot retries"));
+    // The names the checks' messages use, which tell the two "Port" and
+    // "Retries" fields apart.
+    for (const TextField& f : TextFields) (this->*f.edit)->setAccessibleName(tr(f.label));
 }
 
 // ---- Showing --------------------------------------------------------------
