@@ -392,6 +392,19 @@ bool ProfilesIniStore::loadOne(int index, P& profile) {
 
 namespace {
 
+// A number holds another profile than this copy had there when it had none
+// there, or one of another name: one added, or moved down by a deletion,
+// elsewhere. Both are kept.
+bool holdsAnotherProfile(const tConnectionProfile* base, const tConnectionProfile& disk) {
+    return base == nullptr || disk.Name != base->Name;
+}
+
+void logBothChanged(const QString& path, const QString& section) {
+    WriteLog(QStringLiteral("%1: [%2] was also changed by another program; the changes made here "
+                            "replace it")
+                 .arg(path, section));
+}
+
 // The first number no section holds, where a profile that lost its number to
 // another goes. With every number taken the save is refused (nothing is
 // written) rather than the profile put where no list shows it.
@@ -414,10 +427,7 @@ ProfilesIniStore::Saved ProfilesIniStore::saveList(const std::vector<P>& list, i
     const FileTurn turn(path_);
     PlainIni ini = readIni(path_);
     if (!base_) {
-        for (size_t i = 0; i < list.size(); ++i)
-            writeToIni(path_, ini, static_cast<int>(i), list[i]);
-        writeIni(path_, ini);
-        base_ = readIniSections(path_, ini);
+        writeWhole(ini, list);
         return {list, current, false};
     }
 
@@ -444,16 +454,12 @@ ProfilesIniStore::Saved ProfilesIniStore::saveList(const std::vector<P>& list, i
             continue;
         }
         if (changedHere && changedThere && disk != theirs.end() &&
-            (!hadIt || disk->second.Name != base->second.Name)) {
+            holdsAnotherProfile(hadIt ? &base->second : nullptr, disk->second)) {
             // The number now holds another profile: both are kept.
             moved.push_back(i);
             continue;
         }
-        if (changedHere && changedThere) {
-            WriteLog(QStringLiteral("%1: [%2] was also changed by another program; the changes "
-                                    "made here replace it")
-                         .arg(path_, section));
-        }
+        if (changedHere && changedThere) logBothChanged(path_, section);
         writeToIni(path_, ini, i, mine);
     }
     for (const auto& [index, profile] : theirs) {
@@ -502,7 +508,7 @@ void ProfilesIniStore::saveOne(int index, const P& profile) {
     P disk;
     if (base_ && readFromIni(path_, ini, index, disk, true)) {
         const auto base = base_->find(index);
-        if (base == base_->end() || disk.Name != base->second.Name) {
+        if (holdsAnotherProfile(base == base_->end() ? nullptr : &base->second, disk)) {
             // The number holds a profile this copy never had there (added,
             // or moved down by a deletion, elsewhere). The profiles window
             // goes on using this number for the profile it saves, so that
@@ -514,9 +520,7 @@ void ProfilesIniStore::saveOne(int index, const P& profile) {
             writeToIni(path_, ini, free, disk);
             (*base_)[free] = disk;
         } else if (!(disk == base->second) && !(disk == profile)) {
-            WriteLog(QStringLiteral("%1: [%2] was also changed by another program; the changes "
-                                    "made here replace it")
-                         .arg(path_, section));
+            logBothChanged(path_, section);
         }
     }
     writeToIni(path_, ini, index, profile);
@@ -537,6 +541,12 @@ void ProfilesIniStore::remove(int index) {
 void ProfilesIniStore::overwrite(const std::vector<P>& list) {
     const FileTurn turn(path_);
     PlainIni ini = readIni(path_);
+    writeWhole(ini, list);
+}
+
+// `list` at numbers 1, 2, ... over what `ini` holds there, written; what
+// this copy knows of the file is then the file.
+void ProfilesIniStore::writeWhole(PlainIni& ini, const std::vector<P>& list) {
     for (size_t i = 0; i < list.size(); ++i) writeToIni(path_, ini, static_cast<int>(i), list[i]);
     writeIni(path_, ini);
     base_ = readIniSections(path_, ini);

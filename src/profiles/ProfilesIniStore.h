@@ -9,6 +9,8 @@
 
 namespace nimbrel {
 
+class PlainIni;
+
 // The profiles INI file as one running copy of the program sees it.
 //
 // Another copy of the program, or a person with a text editor, may change the
@@ -71,6 +73,8 @@ public:
     void forget() { base_.reset(); }
 
 private:
+    void writeWhole(PlainIni& ini, const std::vector<tConnectionProfile>& list);
+
     QString path_;
     // Profile index -> the profile as this copy last read or wrote it. Unset
     // until this copy has read the file.
