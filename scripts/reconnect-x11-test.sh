@@ -26,19 +26,13 @@ trap 'stop_started; rm -rf "$tmp"' EXIT
 use_temporary_home
 mkdir -p "$shots"
 
-# A display of its own, whichever number is free.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=:$(cat "$tmp/display")
+start_xvfb 1920x1080
 openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
 
 start_simulator_with_profile
 sim_pid=${pids[-1]}
-port=$(grep -m1 'service listening on' "$tmp/sim.log" | sed 's/.*://')
 
 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$bin/nimbrel" --connect >"$tmp/nimbrel.log" 2>&1 &
 pids+=($!)
@@ -73,7 +67,7 @@ import -window root "$shots/reconnect-wait-scale$scale.png"
 await_line "$tmp/nimbrel.log" 'Reconnect: attempt 2 in 2 s' "$nimbrel_pid" >/dev/null
 
 # The receiver is back on the same port: the next attempt connects.
-"$bin/nimbrel-sim" --service-address 127.0.0.1 --service-port "$port" \
+"$bin/nimbrel-sim" --service-address 127.0.0.1 --service-port "$sim_port" \
     --transmitter-address 127.0.0.1 --transmitter-port 0 >"$tmp/sim2.log" 2>&1 &
 pids+=($!)
 await_line "$tmp/sim2.log" 'service listening on' "${pids[-1]}" >/dev/null

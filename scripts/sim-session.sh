@@ -1,5 +1,6 @@
 # Sourced by the tests that run the program against the simulator outside
-# CTest (scripts/wayland-test.sh, scripts/atspi-test.sh). Needs $tmp (a
+# CTest (scripts/wayland-test.sh, scripts/atspi-test.sh,
+# scripts/reconnect-x11-test.sh). Needs $tmp (a
 # temporary directory the caller removes) and $bin (the built programs);
 # every process started is in $pids for the caller's cleanup.
 pids=()
@@ -33,15 +34,27 @@ use_temporary_home() {
     mkdir -p "$HOME" "$XDG_CONFIG_HOME/Kestrow" "$XDG_DATA_HOME"
 }
 
+# A virtual X server of the size $1 (e.g. 1920x1080) on a display number of
+# its own choosing, told through a file; DISPLAY is set to it.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+    pids+=($!)
+    for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+    [ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+    export DISPLAY=:$(head -n1 "$tmp/display")
+}
+
 # Starts the simulator, switched on, on loopback ports the system picks, and
 # stores one profile "Simulator" for it; extra "[General]" lines may follow
-# as arguments (e.g. ViewFullScreen=1).
+# as arguments (e.g. ViewFullScreen=1). The service's port is left in
+# $sim_port.
 start_simulator_with_profile() {
     "$bin/nimbrel-sim" --service-address 127.0.0.1 --service-port 0 \
         --transmitter-address 127.0.0.1 --transmitter-port 0 >"$tmp/sim.log" 2>&1 &
     pids+=($!)
     local port
     port=$(await_line "$tmp/sim.log" 'service listening on' "${pids[-1]}" | sed 's/.*://')
+    sim_port=$port
     {
         echo "[General]"
         echo "CurrentConnectionProfile=1"
