@@ -14,6 +14,7 @@
 
 #include "DarkPalette.h"
 #include "autoconnect/NimbrelUnit2.h"
+#include "core/Core.h"
 #include "mainwindow/NimbrelUnit1.h"
 #include "osd/OsdDecoder.h"
 #include "platform/AppPaths.h"
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
     profile.ToppyPort = simulator.receiver().servicePort();
     nimbrel::SaveConnectionProfile(0, profile);
 
-    nimbrel::TForm1 form1;
+    nimbrel::Core core;
+    nimbrel::TForm1 form1(core);
     auto* form2 = new nimbrel::TForm2(&form1);
     auto* form3 = new nimbrel::TForm3(&form1);
     form1.setForms(form2, form3);

@@ -144,6 +144,34 @@ void ConnectionController::userInfrared(quint16 code) {
     port_->sendInfrared(currentConnectionProfile(), code);
 }
 
+void ConnectionController::sendHideOsd(bool hide) {
+    port_->sendHideOsd(hide);
+}
+
+void ConnectionController::sendReboot() {
+    port_->sendReboot();
+}
+
+void ConnectionController::sendCaptureFrame() {
+    port_->sendCaptureFrame();
+}
+
+void ConnectionController::toggleDirectMode() {
+    port_->toggleDirectMode();
+}
+
+void ConnectionController::clearDirectMode() {
+    port_->setDirectMode(false);
+}
+
+bool ConnectionController::sessionUp() const {
+    return port_->connected();
+}
+
+bool ConnectionController::loginRefused() const {
+    return port_->authFailed();
+}
+
 bool ConnectionController::powerOffQuestion() {
     const QPointer<ConnectionController> self(this);
     const bool yes = askPowerOff && askPowerOff();
@@ -214,6 +242,11 @@ void ConnectionController::setReconnectWanted(bool wanted) {
 void ConnectionController::setReconnectAllowed(bool allowed) {
     allowed_ = allowed;
     reconnect_.setEnabled(wanted_ && allowed_);
+}
+
+void ConnectionController::tickSession() {
+    if (shutDown_) return;
+    port_->tick();
 }
 
 void ConnectionController::tick() {

@@ -91,6 +91,17 @@ public:
     void userKey(quint32 key);
     // An infrared code the user sends through the current profile's transmitter.
     void userInfrared(quint16 code);
+    // The receiver's other commands, from the window's check box and menus;
+    // nothing goes out while no session is up.
+    void sendHideOsd(bool hide);
+    void sendReboot();
+    void sendCaptureFrame();
+    // The "Direct" indicator: the user's click flips it, a start clears it.
+    void toggleDirectMode();
+    void clearDirectMode();
+    // Whether a session is up, and whether the receiver refused its login.
+    bool sessionUp() const;
+    bool loginRefused() const;
     // The receiver asks whether to switch off while it records (runs
     // askPowerOff); gives the answer, true for Yes.
     bool powerOffQuestion();
@@ -108,9 +119,11 @@ public:
     void setReconnectWanted(bool wanted);
     void setReconnectAllowed(bool allowed);
 
-    // The window's timer: the countdown, and the attempt once it falls due.
+    // The program's tick: the session's share first (tickSession), then the
+    // countdown, and the attempt once it falls due (tick).
+    void tickSession();
     void tick();
-    // The window closes: everything stops, the sockets go.
+    // The program ends: everything stops, the sockets go.
     void shutdown();
 
     // Reports of the seams.

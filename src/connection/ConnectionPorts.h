@@ -30,6 +30,17 @@ public:
     // An infrared code through the profile's transmitter, with or without
     // a session.
     virtual void sendInfrared(const tConnectionProfile& profile, quint16 code) = 0;
+    // The receiver's other commands; like keys, nothing goes out without a
+    // session.
+    virtual void sendHideOsd(bool hide) = 0;
+    virtual void sendReboot() = 0;
+    virtual void sendCaptureFrame() = 0;
+    // The "Direct" indicator the session keeps for the receiver.
+    virtual void setDirectMode(bool on) = 0;
+    virtual void toggleDirectMode() = 0;
+    // The session's share of the program's tick: the traffic counters, the
+    // receiver's pending event, the keep-alive.
+    virtual void tick() = 0;
     // The window closes: the sockets go and nothing is reported any more.
     virtual void shutdown() = 0;
 };

@@ -33,6 +33,30 @@ void SessionLink::sendInfrared(const tConnectionProfile& profile, quint16 code) 
     sendInfraredKey(session_.WSocket_Corvix(), profile, code);
 }
 
+void SessionLink::sendHideOsd(bool hide) {
+    session_.SendHideOsd(hide);
+}
+
+void SessionLink::sendReboot() {
+    session_.SendReboot();
+}
+
+void SessionLink::sendCaptureFrame() {
+    session_.SendCaptureFrame();
+}
+
+void SessionLink::setDirectMode(bool on) {
+    session_.setDirectMode(on);
+}
+
+void SessionLink::toggleDirectMode() {
+    session_.toggleDirectMode();
+}
+
+void SessionLink::tick() {
+    session_.tick();
+}
+
 void SessionLink::shutdown() {
     session_.destroySockets();
 }

@@ -19,6 +19,12 @@ public:
     void sendKey(quint32 key) override;
     // Through WSocket_Corvix (see sendInfraredKey).
     void sendInfrared(const tConnectionProfile& profile, quint16 code) override;
+    void sendHideOsd(bool hide) override;
+    void sendReboot() override;
+    void sendCaptureFrame() override;
+    void setDirectMode(bool on) override;
+    void toggleDirectMode() override;
+    void tick() override;
     void shutdown() override;
 
 private:

@@ -23,6 +23,7 @@
 #include "canvas/ScreenCanvas.h"
 #include "canvas/Screenshot.h"
 #include "connection/ConnectionController.h"
+#include "core/Core.h"
 #include "handset/HandsetPanel.h"
 #include "keymap/NumberPaste.h"
 #include "mainwindow/Accessibles.h"
@@ -41,8 +42,6 @@
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
 #include "profiles/ProfileStore.h"
-#include "profiles/SettingsStore.h"
-#include "session/Session.h"
 
 // Resources of a static library are registered by hand, from outside any
 // namespace.
@@ -53,15 +52,6 @@ static void initIconResources() {
 namespace nimbrel {
 
 namespace {
-
-// The main window's own values in the settings store.
-const QString kHideOsd = QStringLiteral("HideOsd");
-const QString kRemoteImage = QStringLiteral("RemoteImage");
-const QString kBGColor = QStringLiteral("BGColor");
-const QString kCurrentConnectionProfile = QStringLiteral("CurrentConnectionProfile");
-const QString kMinimizeToTray = QStringLiteral("MinimizeToTray");
-// Our own: retry a session that ended without the user (on unless 0).
-const QString kReconnectAutomatically = QStringLiteral("ReconnectAutomatically");
 
 constexpr QSize kClientSize(991, 788);
 
@@ -88,10 +78,8 @@ QColor trafficColour(TrafficCounters::Colour colour) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent),
-      decoder_(std::make_unique<OsdDecoder>()),
-      connection_(std::make_unique<ConnectionController>()) {
+TForm1::TForm1(Core& core, QWidget* parent)
+    : QMainWindow(parent), core_(core), decoder_(&core.decoder()), connection_(&core.connection()) {
     installAccessibleFactories();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Nimbrel"));
@@ -111,9 +99,10 @@ TForm1::TForm1(QWidget* parent)
     createMenus();
     describeControls();
     fitControlTexts(client);
-    view_ = new ViewController({this, client, Panel_Image, Image1, decoder_.get(), Panel_DirectMode,
-                                Panel_NetworkXmt, fileMenu_, Menu_File_Backgroundcolor, Edit1,
-                                tmsMenu_, handset_->ScrollBar1, handset_->pictures()});
+    view_ =
+        new ViewController({this, client, Panel_Image, Image1, decoder_, Panel_DirectMode,
+                            Panel_NetworkXmt, fileMenu_, Menu_File_Backgroundcolor, Edit1, tmsMenu_,
+                            handset_->ScrollBar1, handset_->pictures(), &core_.settings()});
     connect(handset_, &HandsetPanel::notice, view_, &ViewController::showNotice);
     // Fixed size, the client area plus the menu bar, until the View menu
     // zooms, fits the window or goes full screen.
@@ -132,24 +121,19 @@ TForm1::TForm1(QWidget* parent)
                 });
     }
 
-    wireSession();
+    Timer1 = core_.tickTimer();
+    wireCore();
     showConnectionState();
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Timer1->start();
 }
 
 TForm1::~TForm1() {
     // The controls go first: the canvas shows the decoder's image and the
-    // handset calls into the session while they live.
+    // handset calls into the controller while they live.
     std::unique_ptr<QWidget> client(takeCentralWidget());
 }
 
-Session& TForm1::session() {
-    return *connection_->session();
+std::optional<int> TForm1::exitRequest() const {
+    return core_.exitRequest();
 }
 
 void TForm1::setForms(TForm2* form2, TForm3* form3) {
@@ -188,7 +172,7 @@ void TForm1::createControls(QWidget* client) {
            "indicator."));
     // Its accessible name says its state in words (DirectModePanel).
     connect(Panel_DirectMode, &DirectModePanel::clicked, this,
-            [this] { guarded(this, [this] { session().toggleDirectMode(); }); });
+            [this] { guarded(this, [this] { connection_->toggleDirectMode(); }); });
 
     Panel_Image = new QFrame(client);
     Panel_Image->setObjectName(QStringLiteral("Panel_Image"));
@@ -300,7 +284,7 @@ void TForm1::createMenus() {
     reconnectAutomatically = item(file, tr("Re&connect Automatically"), "reconnectAutomatically",
                                   &TForm1::toggleReconnectAutomatically);
     reconnectAutomatically->setCheckable(true);
-    reconnectAutomatically->setChecked(reconnectSetting_);
+    reconnectAutomatically->setChecked(core_.settings().flag(Setting::ReconnectAutomatically));
     file->addSeparator()->setObjectName(QStringLiteral("Menu_File_Sep1"));
     Menu_File_Exit = item(file, tr("E&xit"), "Menu_File_Exit", &TForm1::Menu_File_ExitClick);
 
@@ -394,10 +378,7 @@ void TForm1::showShortcuts() {
     shortcuts->show();
 }
 
-void TForm1::wireSession() {
-    Session& s = session();
-    s.setBlockSink(decoder_.get());
-    s.hideOsdChecked = [this] { return CheckBox_HideOsd->isChecked(); };
+void TForm1::wireCore() {
     connection_->askPowerOff = [this] {
         //: The receiver asks before it is switched off during a recording.
         const QString text =
@@ -413,15 +394,16 @@ void TForm1::wireSession() {
         if (result == mrOK) Panel_Image->setFocus();
         return result == mrOK;
     };
-    connect(connection_.get(), &ConnectionController::stateChanged, this,
+    connect(connection_, &ConnectionController::stateChanged, this,
             [this] { showConnectionState(); });
-    connect(connection_.get(), &ConnectionController::statusText, this,
+    connect(connection_, &ConnectionController::statusText, this,
             [this](const QString& text, quint32 colour) { Image1->ShowStatusText(text, colour); });
-    connect(connection_.get(), &ConnectionController::reconnectText, Image1,
+    connect(connection_, &ConnectionController::reconnectText, Image1,
             &ScreenCanvas::setDimmedText);
-    connect(decoder_.get(), &OsdDecoder::painted, this, [this] { connection_->pictureArrived(); });
-    connect(&s, &Session::directModeChanged, Panel_DirectMode, &DirectModePanel::setDirectLook);
-    connect(&s.traffic(), &TrafficCounters::changed, this, [this] { showTraffic(); });
+    connect(&core_, &Core::directModeChanged, Panel_DirectMode, &DirectModePanel::setDirectLook);
+    connect(&core_, &Core::trafficChanged, this, [this] { showTraffic(); });
+    connect(&core_, &Core::failed, this,
+            [this](const QString& text) { Dialogs::instance().showError(this, text); });
 }
 
 // The button offers what the state allows: Connect when idle, Disconnect
@@ -461,7 +443,7 @@ QString TForm1::cancelReconnectText() const {
 }
 
 void TForm1::showTraffic() {
-    const TrafficCounters& t = session().traffic();
+    const TrafficCounters& t = core_.traffic();
     Panel_NetworkXmt->showCount(t.xmtCaption(), trafficColour(t.xmtColour()));
     Panel_NetworkRcv->showCount(t.rcvCaption(), trafficColour(t.rcvColour()));
 }
@@ -479,67 +461,52 @@ void TForm1::FormShow() {
     // stay done, and the window goes on running.
     guarded(this, [this] {
         LoadSettings();
-        if (exitRequest_) return;
+        if (exitRequest()) return;
         view_->loadSettings();
         LoadKeymap();
         decoder_->ClearBackground();
-        Image1->ShowStatusText(Session::disconnectedText(), Session::kRed);
-        session().setDirectMode(false);
+        Image1->ShowStatusText(Core::disconnectedText(), Core::disconnectedColour());
+        connection_->clearDirectMode();
     });
     // Whatever stopped the steps above: with "Minimize To Tray" on, the tray
     // icon is the only way back to a minimised window.
-    if (TrayIcon1 && !exitRequest_) {
+    if (TrayIcon1 && !exitRequest()) {
         TrayIcon1->setIcon(windowIcon());
         TrayIcon1->show();
     }
 }
 
 void TForm1::LoadSettings() {
-    bool hideOsd = false;
-    {
-        SettingsKey key;
-        hideOsd = readStoredInteger(key, kHideOsd, 0) != 0;
-        handset_->ComboBox_RemoteSelector->setCurrentIndex(readStoredInteger(key, kRemoteImage, 0));
-        decoder_->BGColor = static_cast<quint32>(readStoredInteger(key, kBGColor, 0));
-        for (int n = 1; key.DeleteValue(QStringLiteral("IP%1").arg(n)); ++n) {
-        }
-        key.DeleteValue(QStringLiteral("tcpPort"));
-        // Closed here, not at the end: the first-run path below saves through
-        // keys of its own, which a later close of this one would overwrite.
-        key.Close();
-    }
+    Settings& settings = core_.settings();
+    core_.loadSettings();
+    const bool hideOsd = settings.flag(Setting::HideOsd);
+    handset_->ComboBox_RemoteSelector->setCurrentIndex(settings.number(Setting::RemoteImage));
 
     if (!LoadConnectionProfile(0, ConnectionProfiles[0])) {
         if (Form3_ && Dialogs::instance().execModal(*Form3_) == mrOK) SaveSettings();
     }
-    LoadConnectionProfiles();
-    if (ProfileCount == 0) {
+    if (!core_.loadProfiles()) {
         Dialogs::instance().message(this, QStringLiteral("Nimbrel"),
                                     tr("At least one connection profile is necessary."
                                        "\r\nPlease restart Nimbrel and define a "
                                        "profile."),
                                     QMessageBox::Ok);
-        exitRequest_ = 1;
         return;
     }
     UpdateConnectionProfileListbox();
 
     {
-        const SettingsKey key;
         // A stored number outside the list selects the first profile: there
         // must always be a valid current profile while profiles exist.
         // Counted in 64 bits: the stored number may be the smallest 32-bit one.
-        qint64 current = qint64{readStoredInteger(key, kCurrentConnectionProfile, 1)} - 1;
+        qint64 current = qint64{settings.number(Setting::CurrentConnectionProfile)} - 1;
         if (current < 0 || current >= ProfileCount) current = 0;
         CurrentProfile = static_cast<qint32>(current);
         ComboBox_Profile->setCurrentIndex(CurrentProfile);
-        if (key.ValueExists(kMinimizeToTray)) {
-            minimizeToTray_ = readStoredInteger(key, kMinimizeToTray, 0) != 0;
-            File_Menu_MinimizeToTray->setChecked(minimizeToTray_);
-        }
-        reconnectSetting_ = readStoredInteger(key, kReconnectAutomatically, 1) != 0;
-        reconnectAutomatically->setChecked(reconnectSetting_);
-        connection_->setReconnectWanted(reconnectSetting_);
+        File_Menu_MinimizeToTray->setChecked(settings.flag(Setting::MinimizeToTray));
+        const bool reconnect = settings.flag(Setting::ReconnectAutomatically);
+        reconnectAutomatically->setChecked(reconnect);
+        connection_->setReconnectWanted(reconnect);
     }
 
     handset_->ComboBox_RemoteSelectorChange();
@@ -553,16 +520,14 @@ void TForm1::applyHideOsdSetting(bool hide) {
 }
 
 void TForm1::SaveSettings() {
-    {
-        SettingsKey key;
-        key.WriteInteger(kHideOsd, CheckBox_HideOsd->isChecked() ? 1 : 0);
-        key.WriteInteger(kRemoteImage, handset_->ComboBox_RemoteSelector->currentIndex());
-        key.WriteInteger(kBGColor, static_cast<qint32>(decoder_->BGColor));
-        key.WriteInteger(kCurrentConnectionProfile, CurrentProfile + 1);
-        key.WriteInteger(kMinimizeToTray, minimizeToTray_ ? 1 : 0);
-        key.WriteInteger(kReconnectAutomatically, reconnectSetting_ ? 1 : 0);
-        key.Close();
-    }
+    Settings& settings = core_.settings();
+    settings.setFlag(Setting::HideOsd, CheckBox_HideOsd->isChecked());
+    settings.setNumber(Setting::RemoteImage, handset_->ComboBox_RemoteSelector->currentIndex());
+    settings.setNumber(Setting::BGColor, static_cast<qint32>(decoder_->BGColor));
+    settings.setNumber(Setting::CurrentConnectionProfile, CurrentProfile + 1);
+    settings.save({Setting::HideOsd, Setting::RemoteImage, Setting::BGColor,
+                   Setting::CurrentConnectionProfile, Setting::MinimizeToTray,
+                   Setting::ReconnectAutomatically});
     const qint32 current = CurrentProfile;
     SaveConnectionProfiles();
     showProfilesFromFile(current);
@@ -580,9 +545,8 @@ void TForm1::showProfilesFromFile(qint32 currentBefore) {
     if (!same) fillProfileList();
     ComboBox_Profile->setCurrentIndex(CurrentProfile);
     if (CurrentProfile != currentBefore) {
-        SettingsKey key;
-        key.WriteInteger(kCurrentConnectionProfile, CurrentProfile + 1);
-        key.Close();
+        core_.settings().setNumber(Setting::CurrentConnectionProfile, CurrentProfile + 1);
+        core_.settings().save({Setting::CurrentConnectionProfile});
     }
 }
 
@@ -622,7 +586,7 @@ void TForm1::ComboBox_ProfileChange() {
 void TForm1::showHandsetState() {
     const bool transmitter = CurrentProfile >= 0 && CurrentProfile < ProfileCount &&
                              currentConnectionProfile().CorvixInUse;
-    handset_->setConnectionState(session().Connected(), transmitter);
+    handset_->setConnectionState(connection_->sessionUp(), transmitter);
 }
 
 void TForm1::Button_ConnectClick() {
@@ -661,25 +625,24 @@ void TForm1::holdConnect() {
 }
 
 void TForm1::CheckBox_HideOsdClick() {
-    session().SendHideOsd(CheckBox_HideOsd->isChecked());
+    core_.settings().setFlag(Setting::HideOsd, CheckBox_HideOsd->isChecked());
+    connection_->sendHideOsd(CheckBox_HideOsd->isChecked());
     SaveSettings();
 }
 
 void TForm1::Timer1Timer() {
-    if (closed_) return;
-    guarded(this, [this] { session().tick(); });
-    connection_->tick();
+    core_.tick();
 }
 
 void TForm1::toggleReconnectAutomatically() {
-    reconnectSetting_ = !reconnectSetting_;
-    reconnectAutomatically->setChecked(reconnectSetting_);
-    connection_->setReconnectWanted(reconnectSetting_);
+    Settings& settings = core_.settings();
+    const bool wanted = !settings.flag(Setting::ReconnectAutomatically);
+    settings.setFlag(Setting::ReconnectAutomatically, wanted);
+    reconnectAutomatically->setChecked(wanted);
+    connection_->setReconnectWanted(wanted);
     // Kept at once, unlike the window's other values that wait for the next
     // save: a user who turns it off means it for the next start too.
-    SettingsKey key;
-    key.WriteInteger(kReconnectAutomatically, reconnectSetting_ ? 1 : 0);
-    key.Close();
+    settings.save({Setting::ReconnectAutomatically});
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -690,8 +653,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormClose() {
     if (closed_) return;
     closed_ = true;
-    Timer1->stop();
-    connection_->shutdown();
+    core_.shutdown();
     if (TrayIcon1) TrayIcon1->hide();
 }
 
@@ -703,8 +665,8 @@ void TForm1::changeEvent(QEvent* event) {
 void TForm1::FormResize() {
     // Without a tray icon to click a hidden window could never come back: then
     // the window only minimises.
-    if (minimizeToTray_ && isMinimized() && TrayIcon1 && TrayIcon1->isVisible() &&
-        systemTrayAvailable()) {
+    if (core_.settings().flag(Setting::MinimizeToTray) && isMinimized() && TrayIcon1 &&
+        TrayIcon1->isVisible() && systemTrayAvailable()) {
         // Hidden once the minimising is done with.
         QTimer::singleShot(0, this, [this] { hideToTray(); });
     }
@@ -732,8 +694,9 @@ void TForm1::Menu_File_ConnectionProfilesClick() {
 void TForm1::File_Menu_MinimizeToTrayClick() {
     // Qt has flipped the mark of a clicked checkable item already; the state
     // of record is ours, so a direct call flips it just the same.
-    minimizeToTray_ = !minimizeToTray_;
-    File_Menu_MinimizeToTray->setChecked(minimizeToTray_);
+    Settings& settings = core_.settings();
+    settings.setFlag(Setting::MinimizeToTray, !settings.flag(Setting::MinimizeToTray));
+    File_Menu_MinimizeToTray->setChecked(settings.flag(Setting::MinimizeToTray));
 }
 
 void TForm1::Menu_File_ExitClick() {
@@ -774,7 +737,7 @@ void TForm1::Menu_Edit_PasteNumbersClick() {
 }
 
 void TForm1::Menu_TMS_CaptureFrameClick() {
-    session().SendCaptureFrame();
+    connection_->sendCaptureFrame();
 }
 
 void TForm1::Menu_TMS_ClearFrameClick() {
@@ -783,7 +746,7 @@ void TForm1::Menu_TMS_ClearFrameClick() {
 }
 
 void TForm1::Menu_TMS_RebootClick() {
-    session().SendReboot();
+    connection_->sendReboot();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -20,29 +20,31 @@ class QTimer;
 namespace nimbrel {
 
 class ConnectionController;
+class Core;
 class DirectModePanel;
 class HandsetPanel;
 class OsdDecoder;
 class ScreenCanvas;
-class Session;
 class TForm2;
 class TForm3;
 class TrafficPanel;
 class ViewController;
 
 // The main window: the screen picture, the handset, the connection controls,
-// the menus and the traffic panels. It owns the session (with both sockets)
-// and the OSD decoder, and forwards its events to them.
+// the menus and the traffic panels. It shows the core's state (the decoder's
+// picture, the connection controller's state, the settings) and forwards the
+// user's actions to the core; every command for the receiver goes through
+// the connection controller.
 //
 // Made for tests as well as for the program: the constructor neither shows
 // the window nor reads any settings; the first show runs FormShow, which
 // tests may also call directly. A start that must end the program (no
-// connection profile) does not exit the process: FormShow records the exit
-// code in exitRequest() and main() returns it.
+// connection profile) does not exit the process: the core records the exit
+// code (exitRequest()) and main() returns it.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(Core& core, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The auto-connector and the profiles window, created after this window
@@ -51,7 +53,7 @@ public:
 
     // The first-show steps; runs once, later calls do nothing.
     void FormShow();
-    std::optional<int> exitRequest() const { return exitRequest_; }
+    std::optional<int> exitRequest() const;
 
     // The documented names of this window, its handlers and its settings:
     // keep them. What we add beside them has names of our own.
@@ -84,9 +86,9 @@ public:
     // Our own additions beside the documented names.
     void toggleReconnectAutomatically();
 
-    // The connection: its state, the session it owns, the reconnecting.
+    // The core this window shows, and its parts.
+    Core& core() { return core_; }
     ConnectionController& connection() { return *connection_; }
-    Session& session();
     OsdDecoder& decoder() { return *decoder_; }
     HandsetPanel& handset() { return *handset_; }
     ViewController& view() { return *view_; }
@@ -105,6 +107,7 @@ public:
     ScreenCanvas* Image1;
     TrafficPanel* Panel_NetworkXmt;
     TrafficPanel* Panel_NetworkRcv;
+    // The core's tick (not owned); the window shows what it changes.
     QTimer* Timer1;
     // None when the desktop has no system tray.
     QSystemTrayIcon* TrayIcon1 = nullptr;
@@ -144,7 +147,7 @@ private:
     void createMenus();
     void fitControlTexts(QWidget* client);
     void describeControls();
-    void wireSession();
+    void wireCore();
     void showTraffic();
     // Tells the handset whether its keys can reach the receiver now.
     void showHandsetState();
@@ -158,9 +161,9 @@ private:
     void hideToTray();
     static bool systemTrayAvailable();
 
-    std::unique_ptr<OsdDecoder> decoder_;
-    // After the decoder, so it goes first: the session paints into it.
-    std::unique_ptr<ConnectionController> connection_;
+    Core& core_;
+    OsdDecoder* const decoder_;
+    ConnectionController* const connection_;
     HandsetPanel* handset_ = nullptr;
     ViewController* view_ = nullptr;
     QMenu* fileMenu_ = nullptr;
@@ -168,14 +171,11 @@ private:
     TForm2* Form2_ = nullptr;
     TForm3* Form3_ = nullptr;
     KeyboardOperation keyboard_{KeyMap};
-    bool minimizeToTray_ = false;
-    bool reconnectSetting_ = true;
     bool shown_ = false;
     QString lastScreenshotFolder_;  // where Save Screenshot last wrote
     QPoint trayHiddenAt_;           // the frame's place when hidden to the tray
     bool hiddenToTray_ = false;
     bool closed_ = false;
-    std::optional<int> exitRequest_;
 };
 
 }  // namespace nimbrel

@@ -1,19 +1,16 @@
 #include "mainwindow/ScriptRun.h"
 
-#include <QComboBox>
 #include <QTimer>
 
 #include "canvas/Screenshot.h"
 #include "connection/ConnectionController.h"
+#include "core/Core.h"
 #include "handset/HandsetMouse.h"
-#include "handset/HandsetPanel.h"
-#include "mainwindow/NimbrelUnit1.h"
 #include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
-#include "session/Session.h"
 
 namespace nimbrel {
 
@@ -56,44 +53,89 @@ QString ScriptDialogs::saveFileName(QWidget*, const QString&, const QString&, co
     return {};
 }
 
-ScriptRun::ScriptRun(TForm1& form, CommandLine options, QObject* parent)
-    : QObject(parent), form_(form), options_(std::move(options)), timer_(new QTimer(this)) {
-    form_.connection().setReconnectAllowed(false);
+ScriptRun::ScriptRun(Core& core, CommandLine options, QObject* parent)
+    : QObject(parent),
+      core_(core),
+      options_(std::move(options)),
+      timer_(new QTimer(this)),
+      autoConnectorTimer_(new QTimer(this)) {
+    ConnectionController& connection = core_.connection();
+    connection.setReconnectAllowed(false);
     timer_->setInterval(kPollMs);
     connect(timer_, &QTimer::timeout, this, &ScriptRun::tick);
-    Session& session = form_.session();
-    connect(&session, &Session::sessionConnected, this, [this] {
-        if (stage_ != Stage::Connecting) return;
-        stage_ = Stage::Settling;
-        stageStart_ = lastPaint_ = Clock::ticks();
-    });
-    connect(&session, &Session::sessionClosed, this, [this] {
-        switch (stage_) {
-            case Stage::Connecting:
-                fail(dialogs_.lastText.isEmpty() ? QStringLiteral("no connection")
-                                                 : dialogs_.lastText);
-                break;
-            case Stage::Closing:
-                finish(0);
-                break;
-            case Stage::Done:
-                break;
-            default:
-                fail(QStringLiteral("the connection ended"));
-                break;
-        }
-    });
-    connect(&form_.decoder(), &OsdDecoder::painted, this, [this] {
+    connect(&connection, &ConnectionController::stateChanged, this, &ScriptRun::connectionChanged);
+    connect(&core_.decoder(), &OsdDecoder::painted, this, [this] {
         pictureSeen_ = true;
         lastPaint_ = Clock::ticks();
     });
+    // The auto-connector's window's part, without the window.
+    autoConnectorTimer_->setInterval(AutoConnector::kStepMs);
+    connect(autoConnectorTimer_, &QTimer::timeout, this, &ScriptRun::stepAutoConnector);
+    connect(&autoConnector_, &AutoConnector::timerStopRequested, autoConnectorTimer_,
+            &QTimer::stop);
+    connect(&autoConnector_, &AutoConnector::failureMessage, this, [this](const QString& text) {
+        dialogs_.message(nullptr, QStringLiteral("Nimbrel"), text, QMessageBox::Ok);
+    });
+    connect(&autoConnector_, &AutoConnector::finished, this, &ScriptRun::autoConnectorFinished);
+}
+
+// The session came up, or ended: a script's run never waits to reconnect, so
+// an end brings the controller back to Idle.
+void ScriptRun::connectionChanged() {
+    using State = ConnectionController::State;
+    const State state = core_.connection().state();
+    if (state == State::Connected) {
+        if (stage_ != Stage::Connecting) return;
+        stage_ = Stage::Settling;
+        stageStart_ = lastPaint_ = Clock::ticks();
+        return;
+    }
+    if (state != State::Idle) return;
+    switch (stage_) {
+        case Stage::Connecting:
+            fail(dialogs_.lastText.isEmpty() ? QStringLiteral("no connection") : dialogs_.lastText);
+            break;
+        case Stage::Closing:
+            finish(0);
+            break;
+        case Stage::Done:
+            break;
+        default:
+            fail(QStringLiteral("the connection ended"));
+            break;
+    }
 }
 
 void ScriptRun::start() {
     timer_->start();
     QTimer::singleShot(0, this, [this] {
-        guarded(&form_, [this] { form_.connection().connectProfile(currentConnectionProfile()); });
+        autoConnector_.FormShow(currentConnectionProfile());
+        autoConnectorTimer_->start();
     });
+}
+
+void ScriptRun::stepAutoConnector() {
+    try {
+        autoConnector_.step();
+    } catch (const Error& e) {
+        dialogs_.showError(nullptr, e.text());
+    }
+}
+
+void ScriptRun::autoConnectorFinished(bool succeeded) {
+    autoConnectorTimer_->stop();
+    autoConnector_.FormClose();
+    // The user's Connect with its auto-connector's outcome known: the
+    // controller opens the session, or ends the attempt as a failed connect,
+    // whose end finishes the run.
+    core_.connection().runAutoConnector = [succeeded](const tConnectionProfile&) {
+        return succeeded;
+    };
+    try {
+        core_.connection().connectProfile(currentConnectionProfile());
+    } catch (const Error& e) {
+        fail(e.text());
+    }
 }
 
 QString ScriptRun::target() const {
@@ -103,8 +145,8 @@ QString ScriptRun::target() const {
 
 void ScriptRun::tick() {
     if (stage_ == Stage::Done || stage_ == Stage::Connecting) return;
-    Session& session = form_.session();
-    if (session.AuthFailed()) {
+    ConnectionController& connection = core_.connection();
+    if (connection.loginRefused()) {
         fail(QStringLiteral("Authentication failed"));
         return;
     }
@@ -130,11 +172,10 @@ void ScriptRun::tick() {
             break;
         case Stage::Keys: {
             if (!tickReached(now, nextKeyAt_)) break;
-            const quint32 key =
-                handsetKeyByName(options_.keys[keyIndex_],
-                                 form_.handset().ComboBox_RemoteSelector->currentIndex())
-                    .value_or(0);
-            session.SendKey(keyDown_ ? key | kHandsetReleaseFlag : key);
+            const quint32 key = handsetKeyByName(options_.keys[keyIndex_],
+                                                 core_.settings().number(Setting::RemoteImage))
+                                    .value_or(0);
+            connection.userKey(keyDown_ ? key | kHandsetReleaseFlag : key);
             WriteLog(QStringLiteral("Script: %1 %2")
                          .arg(keyDown_ ? QStringLiteral("released") : QStringLiteral("pressed"),
                               options_.keys[keyIndex_]));
@@ -147,7 +188,7 @@ void ScriptRun::tick() {
                 // Closing flushes what was sent; the end of the session
                 // finishes the run.
                 stage_ = Stage::Closing;
-                form_.connection().disconnect(ConnectionController::Reason::User);
+                connection.disconnect(ConnectionController::Reason::User);
             } else {
                 stage_ = Stage::Picture;
             }
@@ -171,7 +212,7 @@ void ScriptRun::tick() {
 
 void ScriptRun::savePicture() {
     try {
-        writeScreenshot(form_.decoder().Image1(), options_.screenshot,
+        writeScreenshot(core_.decoder().Image1(), options_.screenshot,
                         screenshotFormat(options_.screenshot));
     } catch (const Error& e) {
         printError(e.text());

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "autoconnect/AutoConnector.h"
 #include "mainwindow/CommandLine.h"
 #include "platform/Dialogs.h"
 
@@ -10,13 +11,12 @@ class QTimer;
 
 namespace nimbrel {
 
-class TForm1;
+class Core;
 
 // The dialogs of a script's run: nobody is there to answer. A message takes
 // the cautious answer (No where there is one, said on standard error: the
 // power-off question never switches the receiver off); errors go to
-// standard error; choosers are cancelled; windows still run modally (the
-// auto-connector).
+// standard error; choosers are cancelled.
 class ScriptDialogs : public Dialogs {
 public:
     ScriptDialogs() { Dialogs::install(this); }
@@ -36,9 +36,11 @@ public:
     QString lastText;
 };
 
-// A script's run of the program (--screenshot, --key): connects through the
-// connection controller as the user's Connect does (auto-connector included,
-// never reconnecting), waits for the receiver's first block and then until
+// A script's run of the program (--screenshot, --key), over the core alone:
+// no window object exists. Runs the auto-connector's steps as the user's
+// Connect does (switching the receiver on when its profile has a
+// transmitter), then connects through the connection controller, never
+// reconnecting; waits for the receiver's first block and then until
 // the picture has been quiet for kQuietMs (at most --wait from the
 // connection), sends the keys as press and release kKeyGapMs
 // apart, then saves the visible picture or closes the session, and reports
@@ -54,7 +56,7 @@ public:
     // How long a closing session may take to say it has ended.
     static constexpr quint32 kCloseMs = 5000;
 
-    ScriptRun(TForm1& form, CommandLine options, QObject* parent = nullptr);
+    ScriptRun(Core& core, CommandLine options, QObject* parent = nullptr);
 
     // Connects on the next turn of the event loop.
     void start();
@@ -66,6 +68,9 @@ private:
     enum class Stage { Connecting, Settling, Keys, Picture, Closing, Done };
 
     void tick();
+    void stepAutoConnector();
+    void autoConnectorFinished(bool succeeded);
+    void connectionChanged();
     void fail(const QString& reason);
     void noPicture();
     void finish(int exitCode);
@@ -73,9 +78,13 @@ private:
     QString target() const;
 
     ScriptDialogs dialogs_;
-    TForm1& form_;
+    Core& core_;
     const CommandLine options_;
     QTimer* timer_;
+    // Made after the core, where a run with windows makes the auto-connector's
+    // window: the sockets' numbers in the log keep their order.
+    AutoConnector autoConnector_;
+    QTimer* autoConnectorTimer_;
     Stage stage_ = Stage::Connecting;
     quint32 stageStart_ = 0;
     quint32 lastPaint_ = 0;

@@ -292,8 +292,7 @@ QList<QAction*> ViewController::shortcutActions() const {
 }
 
 void ViewController::loadSettings() {
-    const SettingsKey key;
-    apply(loadViewSettings(key), false);
+    apply(viewSettingsFrom(*parts_.settings), false);
 }
 
 void ViewController::setZoom(int percent) {
@@ -399,9 +398,8 @@ void ViewController::apply(const ViewSettings& view, bool save) {
     }
     markMenu();
     if (save) {
-        SettingsKey key;
-        saveViewSettings(key, view_);
-        key.Close();
+        putViewSettings(*parts_.settings, view_);
+        parts_.settings->save(kViewRows);
     }
 }
 

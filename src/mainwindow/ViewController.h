@@ -24,6 +24,7 @@ class QWidget;
 namespace nimbrel {
 
 class OsdDecoder;
+class Settings;
 class ScreenCanvas;
 
 // What the View menu works on, handed over by the window that owns it all.
@@ -44,6 +45,7 @@ struct ViewParts {
     QMenu* viewMenuBefore;  // the menu the View menu precedes
     QScrollBar* handsetScrollBar;
     QWidget* handsetPictures;
+    Settings* settings;  // the core's, where the view is remembered
 };
 
 // The main window's View menu and what it changes: the picture's zoom and

@@ -1,67 +1,41 @@
 #include "mainwindow/ViewSettings.h"
 
-#include <algorithm>
-#include <initializer_list>
-
-#include "platform/Errors.h"
-#include "platform/WriteLog.h"
-#include "profiles/SettingsStore.h"
-
 namespace nimbrel {
 
 namespace {
-
-const QString kZoom = QStringLiteral("ViewZoom");      // percent; 0 fits the window
-const QString kAspect = QStringLiteral("ViewAspect");  // 0 pixels 1:1, 1 4:3, 2 16:9
-const QString kFullScreen = QStringLiteral("ViewFullScreen");
-const QString kShowHandset = QStringLiteral("ViewShowHandset");
-const QString kShowHandsetWindowed = QStringLiteral("ViewShowHandsetWindowed");
-
 constexpr int kFitZoom = 0;
-
-// The stored value when it is one of `allowed`, else `absent`.
-qint32 readChoice(const SettingsKey& key, const QString& name, std::initializer_list<int> allowed,
-                  qint32 absent) {
-    const qint32 value = readStoredInteger(key, name, absent);
-    if (std::find(allowed.begin(), allowed.end(), value) != allowed.end()) return value;
-    WriteLog(QStringLiteral("LoadSettings: %1 = %2 is not offered, default %3 used")
-                 .arg(name)
-                 .arg(value)
-                 .arg(absent));
-    return absent;
-}
-
 }  // namespace
 
-qint32 readStoredInteger(const SettingsKey& key, const QString& name, qint32 absent) {
-    if (!key.ValueExists(name)) return absent;
-    try {
-        return key.ReadInteger(name);
-    } catch (const StoreError& e) {
-        WriteLog(QStringLiteral("LoadSettings: %1, default %2 used").arg(e.text()).arg(absent));
-        return absent;
-    }
-}
-
-ViewSettings loadViewSettings(const SettingsKey& key) {
+ViewSettings viewSettingsFrom(const Settings& settings) {
     ViewSettings view;
-    const qint32 zoom =
-        readChoice(key, kZoom, {kFitZoom, kZoomSteps[0], kZoomSteps[1], kZoomSteps[2]}, 100);
+    const qint32 zoom = settings.number(Setting::ViewZoom);
     view.scale.fit = zoom == kFitZoom;
     view.scale.zoomPercent = view.scale.fit ? 100 : zoom;
-    view.scale.aspect = static_cast<Aspect>(readChoice(key, kAspect, {0, 1, 2}, 0));
-    view.fullScreen = readChoice(key, kFullScreen, {0, 1}, 0) != 0;
-    view.showHandset = readChoice(key, kShowHandset, {0, 1}, 0) != 0;
-    view.showHandsetWindowed = readChoice(key, kShowHandsetWindowed, {0, 1}, 1) != 0;
+    view.scale.aspect = static_cast<Aspect>(settings.number(Setting::ViewAspect));
+    view.fullScreen = settings.flag(Setting::ViewFullScreen);
+    view.showHandset = settings.flag(Setting::ViewShowHandset);
+    view.showHandsetWindowed = settings.flag(Setting::ViewShowHandsetWindowed);
     return view;
 }
 
+void putViewSettings(Settings& settings, const ViewSettings& view) {
+    settings.setNumber(Setting::ViewZoom, view.scale.fit ? kFitZoom : view.scale.zoomPercent);
+    settings.setNumber(Setting::ViewAspect, static_cast<qint32>(view.scale.aspect));
+    settings.setFlag(Setting::ViewFullScreen, view.fullScreen);
+    settings.setFlag(Setting::ViewShowHandset, view.showHandset);
+    settings.setFlag(Setting::ViewShowHandsetWindowed, view.showHandsetWindowed);
+}
+
+ViewSettings loadViewSettings(const SettingsKey& key) {
+    Settings settings;
+    settings.load(key);
+    return viewSettingsFrom(settings);
+}
+
 void saveViewSettings(SettingsKey& key, const ViewSettings& view) {
-    key.WriteInteger(kZoom, view.scale.fit ? kFitZoom : view.scale.zoomPercent);
-    key.WriteInteger(kAspect, static_cast<qint32>(view.scale.aspect));
-    key.WriteInteger(kFullScreen, view.fullScreen ? 1 : 0);
-    key.WriteInteger(kShowHandset, view.showHandset ? 1 : 0);
-    key.WriteInteger(kShowHandsetWindowed, view.showHandsetWindowed ? 1 : 0);
+    Settings settings;
+    putViewSettings(settings, view);
+    settings.write(key, kViewRows);
 }
 
 }  // namespace nimbrel

@@ -3,13 +3,14 @@
 #include <QString>
 
 #include "canvas/ScreenCanvas.h"
+#include "core/Settings.h"
 
 namespace nimbrel {
 
 class SettingsKey;
 
 // How the main window shows the picture; remembered in the settings store
-// beside the window's other values, under names of its own.
+// beside the window's other values, as the View rows of the settings table.
 struct ViewSettings {
     PictureScale scale;
     bool fullScreen = false;
@@ -23,15 +24,18 @@ struct ViewSettings {
 // The zoom steps of the menu and of Ctrl+Plus / Ctrl+Minus, in percent.
 inline constexpr int kZoomSteps[] = {100, 150, 200};
 
-// A missing value gives its default; a value of the wrong type or outside
-// what the menu offers gives its default too, with a line in the log.
-ViewSettings loadViewSettings(const SettingsKey& key);
+// The rows of the settings table that hold the view.
+inline constexpr std::initializer_list<Setting> kViewRows{
+    Setting::ViewZoom, Setting::ViewAspect, Setting::ViewFullScreen, Setting::ViewShowHandset,
+    Setting::ViewShowHandsetWindowed};
 
-// A stored integer setting, `absent` when it is missing. A stored value of
-// the wrong type (text where a number belongs) is taken as absent, with a
-// line in the log: one bad value must not keep the window from starting, and
-// the next save writes it with the right type.
-qint32 readStoredInteger(const SettingsKey& key, const QString& name, qint32 absent);
+ViewSettings viewSettingsFrom(const Settings& settings);
+void putViewSettings(Settings& settings, const ViewSettings& view);
+
+// The same, straight from and to the store. A missing value gives its
+// default; a value of the wrong type or outside what the menu offers gives
+// its default too, with a line in the log.
+ViewSettings loadViewSettings(const SettingsKey& key);
 void saveViewSettings(SettingsKey& key, const ViewSettings& view);
 
 }  // namespace nimbrel

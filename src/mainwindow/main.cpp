@@ -6,8 +6,11 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstring>
+#include <functional>
 
 #include "autoconnect/NimbrelUnit2.h"
+#include "connection/ConnectionController.h"
+#include "core/Core.h"
 #include "mainwindow/CommandLine.h"
 #include "mainwindow/NimbrelUnit1.h"
 #include "mainwindow/ScriptRun.h"
@@ -18,7 +21,6 @@
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
 #include "profiles/ProfileStore.h"
-#include "session/Session.h"
 #include "translations/Translations.h"
 
 namespace {
@@ -117,29 +119,43 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The three windows, in this order: the first is the main window, and the
-    // sockets they create get their log numbers in this order.
-    nimbrel::TForm1 Form1;
-    auto* Form2 = new nimbrel::TForm2(&Form1);
-    auto* Form3 = new nimbrel::TForm3(&Form1);
-    Form1.setForms(Form2, Form3);
+    // The program's state before any window: the settings, the decoder and
+    // the connection controller with its session. Its sockets get the first
+    // log numbers.
+    nimbrel::Core core;
     // A termination signal ends the program as closing the window does: the
     // session is closed, the log written, and the status is the one shells
-    // expect of a program ended by that signal.
-    QObject::connect(&termination, &nimbrel::TerminationSignals::received, &Form1,
-                     [&Form1](int signal) {
+    // expect of a program ended by that signal. `close` is the window's
+    // FormClose once there is a window.
+    std::function<void()> close = [&core] { core.shutdown(); };
+    QObject::connect(&termination, &nimbrel::TerminationSignals::received, &core,
+                     [&close](int signal) {
                          nimbrel::WriteLog(QStringLiteral("Ending on signal %1").arg(signal));
-                         Form1.FormClose();
+                         close();
                          QCoreApplication::exit(nimbrel::TerminationSignals::exitCode(signal));
                      });
 
+    // A script's run: the core alone, no window object at all.
+    if (options.scripted()) {
+        if (!core.startWithoutWindows()) return core.exitRequest().value_or(1);
+        if (chosenProfile) core.chooseProfile(*chosenProfile);
+        nimbrel::ScriptRun run(core, options);
+        QObject::connect(&run, &nimbrel::ScriptRun::finished, &app, &QCoreApplication::exit);
+        run.start();
+        return QApplication::exec();
+    }
+
+    // The three windows, in this order: the first is the main window, and the
+    // sockets they create get their log numbers in this order.
+    nimbrel::TForm1 Form1(core);
+    auto* Form2 = new nimbrel::TForm2(&Form1);
+    auto* Form3 = new nimbrel::TForm3(&Form1);
+    Form1.setForms(Form2, Form3);
+    close = [&Form1] { Form1.FormClose(); };
+
     // The first showing loads the settings; with no connection profile at all
-    // it asks for the program to end before the event loop starts. A script's
-    // run loads them without showing the window.
-    if (options.scripted())
-        Form1.FormShow();
-    else
-        Form1.show();
+    // the core asks for the program to end before the event loop starts.
+    Form1.show();
     if (const auto code = Form1.exitRequest()) return *code;
     // Ended inside the first showing's own loop (the first-run profiles
     // window): the main loop must not start after it.
@@ -150,23 +166,20 @@ int main(int argc, char** argv) {
         Form1.ComboBox_ProfileChange();
     }
 
-    if (options.scripted()) {
-        nimbrel::ScriptRun run(Form1, options);
-        QObject::connect(&run, &nimbrel::ScriptRun::finished, &app, &QCoreApplication::exit);
-        run.start();
-        return QApplication::exec();
-    }
-
     if (!options.grabFile.isEmpty()) {
-        QObject::connect(&Form1.session(), &nimbrel::Session::sessionConnected, &Form1, [&] {
-            QTimer::singleShot(options.grabDelayMs, &Form1, [&] {
-                const bool saved = Form1.grab().save(options.grabFile);
-                nimbrel::WriteLog(QStringLiteral("%1 %2").arg(
-                    saved ? QStringLiteral("Saved the window to") : QStringLiteral("Cannot write"),
-                    options.grabFile));
-                QCoreApplication::exit(saved ? 0 : 2);
-            });
-        });
+        using State = nimbrel::ConnectionController::State;
+        QObject::connect(&core.connection(), &nimbrel::ConnectionController::stateChanged, &Form1,
+                         [&](State state) {
+                             if (state != State::Connected) return;
+                             QTimer::singleShot(options.grabDelayMs, &Form1, [&] {
+                                 const bool saved = Form1.grab().save(options.grabFile);
+                                 nimbrel::WriteLog(QStringLiteral("%1 %2").arg(
+                                     saved ? QStringLiteral("Saved the window to")
+                                           : QStringLiteral("Cannot write"),
+                                     options.grabFile));
+                                 QCoreApplication::exit(saved ? 0 : 2);
+                             });
+                         });
         // A picture is asked for by a script: never wait for ever.
         QTimer::singleShot(60000 + options.grabDelayMs, &Form1, [] {
             nimbrel::WriteLog(QStringLiteral("No connection for the picture"));

@@ -41,6 +41,12 @@ public:
     void sendInfrared(const tConnectionProfile& profile, quint16 code) override {
         calls_ << QStringLiteral("infrared %1 via %2").arg(code, 0, 16).arg(profile.Name);
     }
+    void sendHideOsd(bool hide) override { calls_ << QStringLiteral("hideOsd %1").arg(hide); }
+    void sendReboot() override { calls_ << QStringLiteral("reboot"); }
+    void sendCaptureFrame() override { calls_ << QStringLiteral("captureFrame"); }
+    void setDirectMode(bool on) override { calls_ << QStringLiteral("directMode %1").arg(on); }
+    void toggleDirectMode() override { calls_ << QStringLiteral("toggleDirectMode"); }
+    void tick() override { calls_ << QStringLiteral("tick"); }
     void shutdown() override { calls_ << QStringLiteral("shutdown"); }
 
     ConnectionController* controller = nullptr;

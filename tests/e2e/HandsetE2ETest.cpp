@@ -32,7 +32,7 @@ TEST_F(WindowAgainstSimulator, HandsetClicksChangeTheReceiversOsd) {
         // test sees the login, so it is taken first.
         const QImage status = form1.decoder().Image1().copy();
         QTest::mouseClick(form1.Button_Connect, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return form1.session().Connected(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return form1.connection().session()->Connected(); }, 20000));
         ASSERT_TRUE(waitUntil([&] { return simulator.receiver().loggedInCount() == 1; }));
         ASSERT_TRUE(waitUntil([&] {
             return changedPixels(status, form1.decoder().Image1()) > 10000;

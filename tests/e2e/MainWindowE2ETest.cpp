@@ -40,7 +40,7 @@ TEST_F(WindowAgainstSimulator, ConnectSeeTheOsdChangeItWithAKeyAndDisconnect) {
         ASSERT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(u'\n').toStdString();
 
         QTest::mouseClick(form1.Button_Connect, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return form1.session().Connected(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return form1.connection().session()->Connected(); }, 20000));
         EXPECT_EQ(form1.Button_Connect->text(), QStringLiteral("Disconnect"));
         ASSERT_TRUE(waitUntil([&] { return simulator.receiver().loggedInCount() == 1; }));
 
@@ -64,8 +64,9 @@ TEST_F(WindowAgainstSimulator, ConnectSeeTheOsdChangeItWithAKeyAndDisconnect) {
         EXPECT_GT(changedPixels(form1.decoder().Image1(), live), 1000);
 
         QTest::mouseClick(form1.Button_Connect, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil(
-            [&] { return !form1.session().Connected() && form1.Button_Connect->isEnabled(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return !form1.connection().session()->Connected() && form1.Button_Connect->isEnabled();
+        }));
         EXPECT_EQ(form1.Button_Connect->text(), QStringLiteral("Connect"));
         ASSERT_TRUE(waitUntil([&] { return simulator.receiver().clientCount() == 0; }));
         form1.close();
@@ -91,7 +92,7 @@ TEST_F(WindowAgainstSimulator, At200PercentTheReceiversPictureShowsTwiceAsLargeP
     ASSERT_EQ(form1.Image1->size(), QSize(1440, 1152));
 
     QTest::mouseClick(form1.Button_Connect, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return form1.session().Connected(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return form1.connection().session()->Connected(); }, 20000));
     const auto showsReceiver = [&] {
         return differencesFromReceiver(form1.decoder(), simulator.receiver().currentWireOsd()) == 0;
     };

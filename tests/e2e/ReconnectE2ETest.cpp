@@ -63,7 +63,7 @@ protected:
     void dropSession(TForm1& form1) {
         simulator().receiver().dropClients();
         paints_ = 0;
-        ASSERT_TRUE(waitUntil([&] { return !form1.session().Connected(); }));
+        ASSERT_TRUE(waitUntil([&] { return !form1.connection().session()->Connected(); }));
     }
 
     static bool waiting(TForm1& form1) {
@@ -125,7 +125,7 @@ TEST_F(Reconnecting, AFailedAttemptWaitsLongerAndAsksNothing) {
     TForm1& form1 = connected();
     const int runsToConnect = modalRuns_;
     simulator().receiver().pressKey(0x0001000A);  // off by itself: the service goes away
-    ASSERT_TRUE(waitUntil([&] { return !form1.session().Connected(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form1.connection().session()->Connected(); }));
     // The attempt probes in vain until the profile's 10 s are over.
     Clock::advance(1000);
     ASSERT_TRUE(waitWithFastClock(
@@ -158,7 +158,7 @@ TEST_F(Reconnecting, AnUnwritableSettingsFileShowsNoBoxDuringTheAttempts) {
 TEST_F(Reconnecting, ThePowerKeyEndsTheSessionForGood) {
     TForm1& form1 = connected();
     form1.handset().sendKey(0x0001000A);
-    ASSERT_TRUE(waitUntil([&] { return !form1.session().Connected(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form1.connection().session()->Connected(); }));
     EXPECT_EQ(form1.connection().state(), State::Idle);
     EXPECT_TRUE(log_.contains(QStringLiteral("Reconnect: stopped (the receiver is switched off)")));
 }
@@ -265,7 +265,7 @@ TEST_F(Reconnecting, EachStopEndsTheWaitForGood) {
 TEST_F(Reconnecting, DisconnectAndClosingLeaveNothingToRetry) {
     TForm1& form1 = connected();
     QTest::mouseClick(form1.Button_Connect, Qt::LeftButton);  // Disconnect
-    ASSERT_TRUE(waitUntil([&] { return !form1.session().Connected(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form1.connection().session()->Connected(); }));
     EXPECT_EQ(form1.connection().state(), State::Idle);
     EXPECT_EQ(form1.Image1->statusText(), QStringLiteral("Disconnected"));
 
@@ -292,9 +292,9 @@ TEST_F(Reconnecting, ARefusedLoginIsNotTriedAgain) {
 
     TForm1& form1 = openWindow();
     QTest::mouseClick(form1.Button_Connect, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return form1.session().AuthFailed(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return form1.connection().session()->AuthFailed(); }, 20000));
     locked.receiver().dropClients();
-    ASSERT_TRUE(waitUntil([&] { return !form1.session().Connected(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form1.connection().session()->Connected(); }));
     EXPECT_EQ(form1.Image1->statusText(), QStringLiteral("Authentication failed"));
     EXPECT_TRUE(log_.contains(QStringLiteral("Reconnect: stopped (Authentication failed)")));
     Clock::advance(60000);

@@ -45,7 +45,7 @@ TEST_F(WaylandWindow, ConnectsPaintsAndGoesIntoFullScreenAndBack) {
     const QImage before = window.Image1->grab().toImage();
 
     window.Button_Connect->click();
-    ASSERT_TRUE(waitUntil([&] { return window.session().Connected(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return window.connection().session()->Connected(); }, 15000));
     ASSERT_TRUE(waitUntil(
         [&] { return changedPixels(before, window.Image1->grab().toImage()) > 1000; }, 15000))
         << "the receiver's picture never showed";

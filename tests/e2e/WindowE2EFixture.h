@@ -11,6 +11,8 @@
 #include "LoopbackSimulator.h"
 #include "TestSupport.h"
 #include "autoconnect/NimbrelUnit2.h"
+#include "connection/ConnectionController.h"
+#include "core/Core.h"
 #include "mainwindow/NimbrelUnit1.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
@@ -56,7 +58,9 @@ protected:
     // The main window with its two companions, shown (which loads the stored
     // profile); fails the test when the start asked to end the program.
     TForm1& openWindow() {
-        form1_ = std::make_unique<TForm1>();
+        form1_.reset();
+        core_ = std::make_unique<Core>();
+        form1_ = std::make_unique<TForm1>(*core_);
         auto* form2 = new TForm2(form1_.get());
         auto* form3 = new TForm3(form1_.get());
         form1_->setForms(form2, form3);
@@ -72,6 +76,7 @@ protected:
 
 private:
     std::unique_ptr<sim::Simulator> simulator_;
+    std::unique_ptr<Core> core_;
     std::unique_ptr<TForm1> form1_;
 };
 

@@ -148,12 +148,13 @@ TEST_F(DesktopTest, TheTrayMenuConnectsTakesAShotHidesAndExitsAndTheTooltipSaysT
 
     autoConnectorAnswers(mrOK);
     form1->TrayMenu_Connect->trigger();
-    ASSERT_TRUE(waitUntil([&] { return form1->session().Connected() && receiver.hasClient(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return form1->connection().session()->Connected() && receiver.hasClient(); }));
     EXPECT_EQ(form1->trayToolTip(), QStringLiteral("Nimbrel - P1 - connected"));
     EXPECT_EQ(form1->TrayMenu_Connect->text(), QStringLiteral("Disconnect"));
     EXPECT_EQ(form1->windowTitle(), QStringLiteral("P1 - Nimbrel"));
     form1->TrayMenu_Connect->trigger();
-    ASSERT_TRUE(waitUntil([&] { return !form1->session().Connected(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form1->connection().session()->Connected(); }));
     EXPECT_EQ(form1->trayToolTip(), QStringLiteral("Nimbrel - P1 - disconnected"));
     EXPECT_EQ(form1->windowTitle(), QStringLiteral("Nimbrel"));
 
@@ -186,7 +187,7 @@ TEST_F(DesktopTest, TheDirectBoxShowsOnlyWhileConnectedAndSaysWhatItMeans) {
     // Disconnected while full screen: still hidden when back in the window.
     view().setFullScreen(true);
     receiver.disconnectClient();
-    ASSERT_TRUE(waitUntil([&] { return !form1->session().Connected(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form1->connection().session()->Connected(); }));
     EXPECT_FALSE(form1->Panel_DirectMode->isVisible());
     view().setFullScreen(false);
     EXPECT_FALSE(form1->Panel_DirectMode->isVisible());

@@ -39,7 +39,7 @@ protected:
         create();
         form1->FormShow();
         ASSERT_EQ(form1->exitRequest(), std::nullopt);
-        QObject::connect(&form1->session(), &Session::statusText, form1.get(),
+        QObject::connect(form1->connection().session(), &Session::statusText, form1.get(),
                          [this](const QString& text, quint32 colour) {
                              statuses.push_back({text, colour});
                          });
@@ -57,7 +57,7 @@ protected:
         form1->show();
     }
     bool idle() const {
-        return !form1->session().Connected() && form1->Button_Connect->isEnabled() &&
+        return !form1->connection().session()->Connected() && form1->Button_Connect->isEnabled() &&
                form1->Button_Connect->text() == QStringLiteral("Connect");
     }
 
@@ -73,7 +73,7 @@ TEST_F(SessionWindowTest, ConnectShowsTheProfileThenDisconnectWaitsForTheCloseRe
     form1->Button_ConnectClick();
     EXPECT_FALSE(form1->Button_Connect->isEnabled());  // connecting
     EXPECT_FALSE(form1->TrayMenu_Connect->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return form1->session().Connected(); }));
+    ASSERT_TRUE(waitUntil([&] { return form1->connection().session()->Connected(); }));
     EXPECT_TRUE(form1->Button_Connect->isEnabled());
     EXPECT_EQ(form1->Button_Connect->text(), QStringLiteral("Disconnect"));
     EXPECT_TRUE(form1->Panel_Image->hasFocus() || !form1->isActiveWindow());
@@ -153,7 +153,7 @@ TEST_F(SessionWindowTest, RefusedLoginIsReportedTwice) {
     start(receiver.port());
     connectTo(receiver);
     receiver.sendEvent(1);
-    ASSERT_TRUE(waitUntil([&] { return form1->session().PendingEvent() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return form1->connection().session()->PendingEvent() == 1; }));
     form1->Timer1Timer();
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back(), kAuthFailed);
@@ -249,7 +249,7 @@ TEST_F(SessionWindowTest, KeepAliveIsCountedWithoutChangingThePanel) {
     ASSERT_TRUE(waitUntil([&] { return receiver.received().size() >= 12; }));
     EXPECT_EQ(receiver.received(), QByteArray(12, '\0'));
     EXPECT_EQ(form1->Panel_NetworkXmt->text(), before);
-    EXPECT_EQ(form1->session().traffic().XmtBytes(), 16 + 12);
+    EXPECT_EQ(form1->connection().session()->traffic().XmtBytes(), 16 + 12);
     Clock::useRealTime();
 }
 
@@ -258,7 +258,7 @@ TEST_F(SessionWindowTest, RebootAndCaptureSendOnlyWithASession) {
     form1->Menu_TMS_Reboot->trigger();
     form1->Menu_TMS_CaptureFrame->trigger();
     EXPECT_TRUE(dialogs.messages.empty());  // no question asked
-    EXPECT_EQ(form1->session().traffic().XmtBytes(), 0);
+    EXPECT_EQ(form1->connection().session()->traffic().XmtBytes(), 0);
 
     connectTo(receiver);
     receiver.clearReceived();
@@ -281,7 +281,7 @@ TEST_F(SessionWindowTest, ClearFrameShowsTheBackgroundColourAgain) {
     form1->Menu_TMS_ClearFrame->trigger();
     EXPECT_FALSE(form1->decoder().FrameCaptured);
     EXPECT_EQ(form1->decoder().Image1().pixel(0, 0), qRgb(0, 0, 255));
-    EXPECT_TRUE(form1->session().Connected());  // nothing else changes
+    EXPECT_TRUE(form1->connection().session()->Connected());  // nothing else changes
 }
 
 TEST_F(SessionWindowTest, PasteNumbersSendsTheDigitsOnTheDrivenClock) {
@@ -324,11 +324,11 @@ TEST_F(SessionWindowTest, DirectModeFollowsClicksAndTheReceiversEvents) {
     QTest::mouseClick(panel, Qt::LeftButton);
     EXPECT_EQ(look(), green);
     EXPECT_EQ(panel->palette().color(QPalette::WindowText).rgb(), qRgb(255, 255, 255));
-    EXPECT_EQ(form1->session().traffic().XmtBytes(), 0);  // nothing goes out
+    EXPECT_EQ(form1->connection().session()->traffic().XmtBytes(), 0);  // nothing goes out
 
     connectTo(receiver);
     receiver.sendEvent(2);
-    ASSERT_TRUE(waitUntil([&] { return form1->session().PendingEvent() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return form1->connection().session()->PendingEvent() == 2; }));
     form1->Timer1Timer();
     EXPECT_EQ(look(), lime);
     QTest::mouseClick(panel, Qt::LeftButton);  // against the receiver's report
@@ -337,7 +337,7 @@ TEST_F(SessionWindowTest, DirectModeFollowsClicksAndTheReceiversEvents) {
     EXPECT_EQ(look(), lime);
 
     receiver.sendEvent(3);
-    ASSERT_TRUE(waitUntil([&] { return form1->session().PendingEvent() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return form1->connection().session()->PendingEvent() == 3; }));
     form1->Timer1Timer();
     EXPECT_EQ(look(), green);
     form1->Timer1Timer();
@@ -350,7 +350,7 @@ TEST_F(SessionWindowTest, PowerOffQuestionSendsTheShiftedPowerKeyOnYes) {
     connectTo(receiver);
     receiver.clearReceived();
     receiver.sendEvent(0);
-    ASSERT_TRUE(waitUntil([&] { return form1->session().PendingEvent() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return form1->connection().session()->PendingEvent() == 0; }));
     form1->Timer1Timer();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Nimbrel"));
@@ -405,11 +405,11 @@ TEST_F(SessionWindowTest, NothingTouchesTheSocketsAfterClose) {
     start(receiver.port());
     connectTo(receiver);
     form1->close();
-    EXPECT_EQ(form1->session().WSocket_Nimbrel(), nullptr);
-    EXPECT_EQ(form1->session().WSocket_Corvix(), nullptr);
+    EXPECT_EQ(form1->connection().session()->WSocket_Nimbrel(), nullptr);
+    EXPECT_EQ(form1->connection().session()->WSocket_Corvix(), nullptr);
     Clock::advance(5000);
     form1->Timer1Timer();
-    form1->session().SendKey(0x10001);
+    form1->connection().session()->SendKey(0x10001);
     form1->Menu_TMS_Reboot->trigger();
     form1->Menu_Edit_PasteNumbersClick();
     QTest::keyClick(form1->Panel_Image, Qt::Key_Up);

@@ -195,7 +195,7 @@ TEST_F(StartTest, StoredValuesAreApplied) {
     EXPECT_EQ(form1->decoder().BGColor, 0x00FF0000u);
     EXPECT_EQ(form1->decoder().Image2().pixel(0, 0), qRgb(0, 0, 255));  // background cleared
     EXPECT_TRUE(form1->File_Menu_MinimizeToTray->isChecked());
-    EXPECT_FALSE(form1->session().DirectMode());
+    EXPECT_FALSE(form1->connection().session()->DirectMode());
     EXPECT_FALSE(form1->Panel_DirectMode->directLook());
 }
 

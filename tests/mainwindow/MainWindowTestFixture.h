@@ -13,6 +13,8 @@
 
 #include "TestSupport.h"
 #include "autoconnect/NimbrelUnit2.h"
+#include "connection/ConnectionController.h"
+#include "core/Core.h"
 #include "mainwindow/NimbrelUnit1.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
@@ -89,7 +91,8 @@ protected:
     }
 
     void create() {
-        form1 = std::make_unique<TForm1>();
+        core = std::make_unique<Core>();
+        form1 = std::make_unique<TForm1>(*core);
         form2 = new TForm2(form1.get());
         form3 = new TForm3(form1.get());
         form1->setForms(form2, form3);
@@ -141,8 +144,8 @@ protected:
     void connectTo(FakeReceiver& receiver) {
         autoConnectorAnswers(mrOK);
         form1->Button_ConnectClick();
-        ASSERT_TRUE(
-            waitUntil([&] { return form1->session().Connected() && receiver.hasClient(); }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return form1->connection().session()->Connected() && receiver.hasClient(); }));
         // Login and HideOsd.
         ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 4; }));
     }
@@ -150,6 +153,7 @@ protected:
     TempEnvironment env;
     FakeDialogs dialogs;
     LogCapture log;
+    std::unique_ptr<Core> core;
     std::unique_ptr<TForm1> form1;
     TForm2* form2 = nullptr;
     TForm3* form3 = nullptr;

@@ -11,6 +11,8 @@
 #include "WireRecords.h"
 #include "autoconnect/NimbrelUnit2.h"
 #include "canvas/ScreenCanvas.h"
+#include "connection/ConnectionController.h"
+#include "core/Core.h"
 #include "mainwindow/NimbrelUnit1.h"
 #include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
@@ -57,7 +59,8 @@ TEST(WindowUnderFlood, KeepsTurningAndShowsTheLastScreen) {
     ProfileCount = 0;
     CurrentProfile = 0;
 
-    auto form1 = std::make_unique<TForm1>();
+    Core core;
+    auto form1 = std::make_unique<TForm1>(core);
     auto* form2 = new TForm2(form1.get());
     auto* form3 = new TForm3(form1.get());
     form1->setForms(form2, form3);
@@ -72,8 +75,8 @@ TEST(WindowUnderFlood, KeepsTurningAndShowsTheLastScreen) {
 
     const QuietStdout quiet;
     form1->Button_ConnectClick();
-    ASSERT_TRUE(
-        waitUntil([&] { return form1->session().Connected() && !server.accepted.empty(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return form1->connection().session()->Connected() && !server.accepted.empty(); }));
     std::atomic<bool> floodDone{false};
     std::atomic<quint32> lastColour{0};
     std::atomic<qint64> floodEndNs{0};
