@@ -5,8 +5,6 @@
 #include "connection/ConnectionController.h"
 #include "osd/OsdDecoder.h"
 #include "platform/Errors.h"
-#include "profiles/ConnectionProfile.h"
-#include "profiles/ProfileStore.h"
 #include "profiles/SettingsStore.h"
 #include "session/Session.h"
 
@@ -62,8 +60,8 @@ void Core::loadSettings() {
 }
 
 bool Core::loadProfiles() {
-    LoadConnectionProfiles();
-    if (ProfileCount > 0) return true;
+    profiles_.load();
+    if (profiles_.count() > 0) return true;
     exitRequest_ = 1;
     return false;
 }
@@ -74,7 +72,7 @@ bool Core::startWithoutWindows() {
     // A stored number outside the list selects the first profile. Counted in
     // 64 bits: the stored number may be the smallest 32-bit one.
     qint64 current = qint64{settings_.number(Setting::CurrentConnectionProfile)} - 1;
-    if (current < 0 || current >= ProfileCount) current = 0;
+    if (current < 0 || current >= profiles_.count()) current = 0;
     chooseProfile(static_cast<int>(current));
     connection_->setReconnectWanted(settings_.flag(Setting::ReconnectAutomatically));
     decoder_->ClearBackground();
@@ -83,9 +81,8 @@ bool Core::startWithoutWindows() {
 }
 
 void Core::chooseProfile(int index) {
-    CurrentProfile = index;
-    if (CurrentProfile >= 0 && CurrentProfile < ProfileCount)
-        connection_->profileChosen(currentConnectionProfile());
+    profiles_.setCurrent(index);
+    if (profiles_.count() > 0) connection_->profileChosen(profiles_.currentProfile());
 }
 
 void Core::tick() {

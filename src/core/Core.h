@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/Settings.h"
+#include "profiles/ProfileList.h"
 #include "session/TrafficCounters.h"
 
 class QTimer;
@@ -16,8 +17,8 @@ class ConnectionController;
 class OsdDecoder;
 
 // The program without its windows, built first: it owns the settings, the
-// OSD decoder, the connection controller (and through it the session) and
-// the tick. The main window, the profiles window and a script's run are
+// profile list, the OSD decoder, the connection controller (and through it
+// the session) and the tick. The main window, the profiles window and a script's run are
 // given the core; they show its state and forward the user's actions to it.
 // Never includes a widget header, so a script's run needs no window object.
 //
@@ -37,6 +38,7 @@ public:
     ~Core() override;
 
     Settings& settings() { return settings_; }
+    ProfileList& profiles() { return profiles_; }
     OsdDecoder& decoder() { return *decoder_; }
     ConnectionController& connection() { return *connection_; }
     // The tick's timer; its documented name on the main window is Timer1.
@@ -80,6 +82,7 @@ private:
     void build();
 
     Settings settings_;
+    ProfileList profiles_;
     std::unique_ptr<OsdDecoder> decoder_;
     // After the decoder, so it goes first: the session paints into it.
     std::unique_ptr<ConnectionController> connection_;

@@ -41,6 +41,7 @@
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
+#include "profiles/ProfileList.h"
 #include "profiles/ProfileStore.h"
 
 // Resources of a static library are registered by hand, from outside any
@@ -79,7 +80,11 @@ QColor trafficColour(TrafficCounters::Colour colour) {
 }  // namespace
 
 TForm1::TForm1(Core& core, QWidget* parent)
-    : QMainWindow(parent), core_(core), decoder_(&core.decoder()), connection_(&core.connection()) {
+    : QMainWindow(parent),
+      core_(core),
+      decoder_(&core.decoder()),
+      connection_(&core.connection()),
+      profiles_(&core.profiles()) {
     installAccessibleFactories();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Nimbrel"));
@@ -104,6 +109,7 @@ TForm1::TForm1(Core& core, QWidget* parent)
                             Panel_NetworkXmt, fileMenu_, Menu_File_Backgroundcolor, Edit1, tmsMenu_,
                             handset_->ScrollBar1, handset_->pictures(), &core_.settings()});
     connect(handset_, &HandsetPanel::notice, view_, &ViewController::showNotice);
+    connect(profiles_, &ProfileList::notice, view_, &ViewController::showNotice);
     // Fixed size, the client area plus the menu bar, until the View menu
     // zooms, fits the window or goes full screen.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -139,6 +145,7 @@ std::optional<int> TForm1::exitRequest() const {
 void TForm1::setForms(TForm2* form2, TForm3* form3) {
     Form2_ = form2;
     Form3_ = form3;
+    if (Form3_) Form3_->setProfileList(profiles_);
 }
 
 void TForm1::createControls(QWidget* client) {
@@ -259,7 +266,8 @@ void TForm1::createMenus() {
     Menu_File_SaveScreen->setObjectName(QStringLiteral("Menu_File_SaveScreen"));
     connect(Menu_File_SaveScreen, &QAction::triggered, this, [this] {
         guarded(this, [this] {
-            const QString profile = ProfileCount > 0 ? currentConnectionProfile().Name : QString();
+            const QString profile =
+                profiles_->count() > 0 ? profiles_->currentProfile().Name : QString();
             const QString suggested = suggestedScreenshotPath(
                 lastScreenshotFolder_,
                 QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), profile,
@@ -482,7 +490,7 @@ void TForm1::LoadSettings() {
     const bool hideOsd = settings.flag(Setting::HideOsd);
     handset_->ComboBox_RemoteSelector->setCurrentIndex(settings.number(Setting::RemoteImage));
 
-    if (!LoadConnectionProfile(0, ConnectionProfiles[0])) {
+    if (!profiles_->anyStored()) {
         if (Form3_ && Dialogs::instance().execModal(*Form3_) == mrOK) SaveSettings();
     }
     if (!core_.loadProfiles()) {
@@ -500,9 +508,9 @@ void TForm1::LoadSettings() {
         // must always be a valid current profile while profiles exist.
         // Counted in 64 bits: the stored number may be the smallest 32-bit one.
         qint64 current = qint64{settings.number(Setting::CurrentConnectionProfile)} - 1;
-        if (current < 0 || current >= ProfileCount) current = 0;
-        CurrentProfile = static_cast<qint32>(current);
-        ComboBox_Profile->setCurrentIndex(CurrentProfile);
+        if (current < 0 || current >= profiles_->count()) current = 0;
+        profiles_->setCurrent(static_cast<int>(current));
+        ComboBox_Profile->setCurrentIndex(profiles_->current());
         File_Menu_MinimizeToTray->setChecked(settings.flag(Setting::MinimizeToTray));
         const bool reconnect = settings.flag(Setting::ReconnectAutomatically);
         reconnectAutomatically->setChecked(reconnect);
@@ -524,28 +532,27 @@ void TForm1::SaveSettings() {
     settings.setFlag(Setting::HideOsd, CheckBox_HideOsd->isChecked());
     settings.setNumber(Setting::RemoteImage, handset_->ComboBox_RemoteSelector->currentIndex());
     settings.setNumber(Setting::BGColor, static_cast<qint32>(decoder_->BGColor));
-    settings.setNumber(Setting::CurrentConnectionProfile, CurrentProfile + 1);
+    settings.setNumber(Setting::CurrentConnectionProfile, profiles_->current() + 1);
     settings.save({Setting::HideOsd, Setting::RemoteImage, Setting::BGColor,
                    Setting::CurrentConnectionProfile, Setting::MinimizeToTray,
                    Setting::ReconnectAutomatically});
-    const qint32 current = CurrentProfile;
-    SaveConnectionProfiles();
+    const int current = profiles_->current();
+    profiles_->saveAll();
     showProfilesFromFile(current);
 }
 
-void TForm1::showProfilesFromFile(qint32 currentBefore) {
+void TForm1::showProfilesFromFile(int currentBefore) {
     // The save took profiles that another copy of the program, or a person,
     // put into the profiles file, and the current one may have moved: the
     // list must show the table, or picking an entry would pick another
     // receiver than its name says.
-    bool same = ComboBox_Profile->count() == ProfileCount;
-    for (int i = 0; same && i < ProfileCount; ++i) {
-        same = ComboBox_Profile->itemText(i) == ConnectionProfiles[static_cast<size_t>(i)].Name;
-    }
+    const QStringList names = profiles_->names();
+    bool same = ComboBox_Profile->count() == names.size();
+    for (int i = 0; same && i < names.size(); ++i) same = ComboBox_Profile->itemText(i) == names[i];
     if (!same) fillProfileList();
-    ComboBox_Profile->setCurrentIndex(CurrentProfile);
-    if (CurrentProfile != currentBefore) {
-        core_.settings().setNumber(Setting::CurrentConnectionProfile, CurrentProfile + 1);
+    ComboBox_Profile->setCurrentIndex(profiles_->current());
+    if (profiles_->current() != currentBefore) {
+        core_.settings().setNumber(Setting::CurrentConnectionProfile, profiles_->current() + 1);
         core_.settings().save({Setting::CurrentConnectionProfile});
     }
 }
@@ -556,8 +563,7 @@ void TForm1::LoadKeymap() {
 
 void TForm1::fillProfileList() {
     ComboBox_Profile->clear();
-    for (int i = 0; i < ProfileCount; ++i)
-        ComboBox_Profile->addItem(ConnectionProfiles[static_cast<size_t>(i)].Name);
+    ComboBox_Profile->addItems(profiles_->names());
 }
 
 void TForm1::UpdateConnectionProfileListbox() {
@@ -577,23 +583,23 @@ void TForm1::UpdateConnectionProfileListbox() {
 }
 
 void TForm1::ComboBox_ProfileChange() {
-    CurrentProfile = ComboBox_Profile->currentIndex();
-    if (CurrentProfile >= 0 && CurrentProfile < ProfileCount)
-        connection_->profileChosen(currentConnectionProfile());
+    profiles_->setCurrent(ComboBox_Profile->currentIndex());
+    if (ComboBox_Profile->currentIndex() >= 0 && profiles_->count() > 0)
+        connection_->profileChosen(profiles_->currentProfile());
     showConnectionState();
 }
 
 void TForm1::showHandsetState() {
-    const bool transmitter = CurrentProfile >= 0 && CurrentProfile < ProfileCount &&
-                             currentConnectionProfile().CorvixInUse;
+    const bool transmitter = profiles_->count() > 0 && profiles_->currentProfile().CorvixInUse;
     handset_->setConnectionState(connection_->sessionUp(), transmitter);
 }
 
 void TForm1::Button_ConnectClick() {
     using State = ConnectionController::State;
     switch (connection_->state()) {
-        case State::Idle:
+        case State::Idle: {
             holdConnect();
+            const tConnectionProfile chosen = profiles_->currentProfile();
             // A failed save ends the click before anything started: the
             // button comes back, then the error is reported as usual.
             try {
@@ -602,8 +608,20 @@ void TForm1::Button_ConnectClick() {
                 showConnectionState();
                 throw;
             }
-            connection_->connectProfile(currentConnectionProfile());
+            // The save took what another copy of the program changed: when
+            // that removed or changed the profile the user saw selected, the
+            // receiver connected to would not be the one chosen.
+            if (profiles_->count() == 0 || !(profiles_->currentProfile() == chosen)) {
+                showConnectionState();
+                view_->showNotice(
+                    tr("Not connected: another copy of Nimbrel changed or deleted \"%1\". "
+                       "Check the selected profile and press Connect again.")
+                        .arg(chosen.Name));
+                return;
+            }
+            connection_->connectProfile(profiles_->currentProfile());
             return;
+        }
         case State::Connected:
             // Back when the session reports its end.
             holdConnect();

@@ -24,6 +24,7 @@ class Core;
 class DirectModePanel;
 class HandsetPanel;
 class OsdDecoder;
+class ProfileList;
 class ScreenCanvas;
 class TForm2;
 class TForm3;
@@ -142,7 +143,7 @@ protected:
 private:
     // After a save of the profiles: the drop-down list shows the table again
     // and the stored current profile follows it.
-    void showProfilesFromFile(qint32 currentBefore);
+    void showProfilesFromFile(int currentBefore);
     void createControls(QWidget* client);
     void createMenus();
     void fitControlTexts(QWidget* client);
@@ -164,6 +165,8 @@ private:
     Core& core_;
     OsdDecoder* const decoder_;
     ConnectionController* const connection_;
+    // The core's profile list, shown by the drop-down and the profiles window.
+    ProfileList* const profiles_;
     HandsetPanel* handset_ = nullptr;
     ViewController* view_ = nullptr;
     QMenu* fileMenu_ = nullptr;

@@ -109,7 +109,7 @@ void ScriptRun::connectionChanged() {
 void ScriptRun::start() {
     timer_->start();
     QTimer::singleShot(0, this, [this] {
-        autoConnector_.FormShow(currentConnectionProfile());
+        autoConnector_.FormShow(core_.profiles().currentProfile());
         autoConnectorTimer_->start();
     });
 }
@@ -132,14 +132,14 @@ void ScriptRun::autoConnectorFinished(bool succeeded) {
         return succeeded;
     };
     try {
-        core_.connection().connectProfile(currentConnectionProfile());
+        core_.connection().connectProfile(core_.profiles().currentProfile());
     } catch (const Error& e) {
         fail(e.text());
     }
 }
 
 QString ScriptRun::target() const {
-    const tConnectionProfile profile = currentConnectionProfile();
+    const tConnectionProfile profile = core_.profiles().currentProfile();
     return QStringLiteral("'%1' (%2:%3)").arg(profile.Name, profile.ToppyIP).arg(profile.ToppyPort);
 }
 

@@ -18,9 +18,10 @@ namespace nimbrel {
 // The conversation with the receiver's service, without any widget: it opens
 // and closes the TCP connection (and the UDP socket to the Corvix transmitter),
 // sends the commands, cuts the received stream into records for the block
-// sink and the pending event, and does the session's share of the main
-// window's 100 ms timer. The main window owns one, forwards its button, menu
-// and timer events to it and shows what the signals report.
+// sink and the pending event, and does the session's share of the program's
+// 100 ms tick. The connection controller owns one and is the only way to it:
+// windows forward the user's commands to the controller, the core runs the
+// tick, and the windows show what the core reports.
 //
 // The session state keeps its names; it is read through accessors so that it
 // only changes through the session's own steps:
@@ -84,7 +85,7 @@ public:
     // reported as the end of a session, as a failed connect is.
     void endAttempt();
 
-    // The window's 100 ms timer, in order: the traffic panels' duty, the
+    // The program's 100 ms tick, in order: the traffic panels' duty, the
     // pending event's action, the keep-alive.
     void tick();
 
