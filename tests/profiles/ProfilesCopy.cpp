@@ -57,8 +57,13 @@ public:
             try {
                 step(k);
             } catch (const Error& e) {
+                // Refused as a whole (the other copy held the lock past the
+                // wait, as it may under a sanitizer): nothing was written, and
+                // this user gives the operation up and reads the list again,
+                // so that the journal stays what the store took.
                 std::fprintf(stderr, "%s: %s\n", qPrintable(name_), qPrintable(e.text()));
-                return 4;
+                if (++refused_ > count / 4) return 4;
+                profiles_.load();
             }
         }
         profiles_.saveAll();
@@ -128,6 +133,7 @@ private:
     QFile journal_;
     std::mt19937 random_;
     ProfileList profiles_;
+    int refused_ = 0;
 };
 
 }  // namespace
