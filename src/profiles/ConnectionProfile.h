@@ -37,7 +37,8 @@ inline constexpr int MaxProfiles = 100;
 
 // The program-wide profile table of the GUI thread: entries 0 .. ProfileCount-1
 // are the profiles in store order; CurrentProfile (0-based) is the one the main
-// window selected.
+// window selected. The storage of ProfileList (ProfileList.h), the one writer
+// outside the store itself; everything else only reads it.
 extern std::array<tConnectionProfile, MaxProfiles> ConnectionProfiles;
 extern qint32 ProfileCount;
 extern qint32 CurrentProfile;

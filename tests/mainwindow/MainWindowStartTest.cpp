@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "handset/HandsetPanel.h"
 #include "mainwindow/DirectModePanel.h"
 #include "mainwindow/TrafficPanel.h"
+#include "mainwindow/ViewController.h"
 #include "osd/OsdDecoder.h"
 #include "profiles/ProfilesIniStore.h"
 
@@ -180,6 +182,97 @@ TEST_F(StartTest, TheProfileListFollowsTheFileAfterASave) {
     EXPECT_EQ(form1->ComboBox_Profile->currentText(), QStringLiteral("mine"));
     EXPECT_EQ(CurrentProfile, 2);
     EXPECT_EQ(storedInteger(QStringLiteral("CurrentConnectionProfile")), 3);
+}
+
+// Another copy of the program changes the profiles file while this one has
+// P2 selected; Connect saves the list first, and connects only when the
+// profile the user saw selected is still the current one after that save.
+TEST_F(StartTest, ConnectReachesOnlyTheProfileTheUserSawSelected) {
+    struct Case {
+        const char* what;
+        std::function<void(ProfilesIniStore&)> elsewhere;
+        bool connects;
+        QStringList shown;
+        QString current;
+        const char* notice;  // contained in the notice shown, when not empty
+    };
+    const Case cases[] = {
+        {"nothing changed elsewhere", [](ProfilesIniStore&) {}, true, {"P1", "P2", "P3"}, "P2", ""},
+        {"another copy deleted the profile before the selected one",
+         [](ProfilesIniStore& other) { other.removeProfile(0); },
+         true,
+         {"P2", "P3"},
+         "P2",
+         ""},
+        {"another copy added a profile",
+         [](ProfilesIniStore& other) {
+             tConnectionProfile p = NewConnectionProfile();
+             p.Name = QStringLiteral("theirs");
+             other.saveOne(-1, p);
+         },
+         true,
+         {"P1", "P2", "P3", "theirs"},
+         "P2",
+         ""},
+        {"another copy deleted the selected profile",
+         [](ProfilesIniStore& other) { other.removeProfile(1); },
+         false,
+         {"P1", "P3"},
+         "P1",
+         "Not connected: another copy of Nimbrel changed or deleted \"P2\""},
+        {"another copy changed the selected profile's receiver",
+         [](ProfilesIniStore& other) {
+             tConnectionProfile p = other.lastList()[1];
+             p.ToppyIP = QStringLiteral("127.0.0.2");
+             other.saveOne(1, p);
+         },
+         false,
+         {"P1", "P2", "P3"},
+         "P2",
+         "Not connected"},
+    };
+    const QByteArray foreign = "; the boxes upstairs\n[Other]\nKeep=me\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = env.path(QStringLiteral("NimbrelProfiles.ini"));
+        DeleteProfilesIni();
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(foreign);
+        }
+        storeProfiles(3);
+        storeInteger(QStringLiteral("CurrentConnectionProfile"), 2);
+        create();
+        form1->FormShow();
+        ASSERT_EQ(form1->ComboBox_Profile->currentText(), QStringLiteral("P2"));
+
+        ProfilesIniStore other(path);
+        other.loadList(MaxProfiles);
+        c.elsewhere(other);
+        QStringList reached;  // the profiles the auto-connector was started for
+        dialogs.onExecModal = [&](QDialog& dialog) {
+            if (&dialog == form2) reached.push_back(currentConnectionProfile().Name);
+            return int(mrCancel);
+        };
+        form1->Button_ConnectClick();
+
+        EXPECT_EQ(reached, c.connects ? QStringList{c.current} : QStringList());
+        QStringList shown;
+        for (int i = 0; i < form1->ComboBox_Profile->count(); ++i)
+            shown.push_back(form1->ComboBox_Profile->itemText(i));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(form1->ComboBox_Profile->currentText(), c.current);
+        EXPECT_EQ(ConnectionProfiles[static_cast<size_t>(CurrentProfile)].Name, c.current);
+        if (*c.notice) {
+            EXPECT_TRUE(form1->view().Notice->text().contains(QLatin1String(c.notice)))
+                << form1->view().Notice->text().toStdString();
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith(foreign));
+        form1.reset();
+    }
 }
 
 TEST_F(StartTest, StoredValuesAreApplied) {

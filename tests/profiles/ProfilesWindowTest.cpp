@@ -439,6 +439,64 @@ TEST_F(ProfilesWindowTest, LeavingTheMacField) {
     EXPECT_EQ(ConnectionProfiles[0].CorvixPingMAC, sample(1).CorvixPingMAC);  // only Save changes
 }
 
+// The store gets the MAC in its colon form whichever way the save starts,
+// Enter while the focus is still in the MAC field included; a MAC that is
+// not one is refused and never stored as typed.
+TEST_F(ProfilesWindowTest, TheStoredMacHasTheColonFormWhicheverWayTheSaveStarts) {
+    struct Way {
+        const char* what;
+        std::function<void(TForm3&, FakeDialogs&)> save;
+    };
+    const Way ways[] = {
+        {"Enter in the MAC field",
+         [](TForm3& window, FakeDialogs&) {
+             QTest::keyClick(window.Edit_ToppyPingMAC, Qt::Key_Return);
+         }},
+        {"the Save changes button",
+         [](TForm3& window, FakeDialogs&) { window.Button_SaveChanges->click(); }},
+        {"OK answered with Save",
+         [](TForm3& window, FakeDialogs& answers) {
+             answers.onMessage = [](const FakeDialogs::Message&) { return QMessageBox::Save; };
+             window.Button_OK->click();
+         }},
+    };
+    struct Typed {
+        const char* typed;
+        const char* stored;  // nullptr: refused
+    };
+    const Typed typed[] = {
+        {"001122aabbcc", "00:11:22:AA:BB:CC"},
+        {"00-11-22-aa-bb-cc", "00:11:22:AA:BB:CC"},
+        {"0:1:2:3:4:5", nullptr},
+        {"001122aabb", nullptr},
+    };
+    for (const Way& way : ways) {
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(std::string(way.what) + ": " + t.typed);
+            setList(1);
+            ASSERT_TRUE(ConnectionProfiles[0].CorvixInUse);
+            open();
+            dialogs.messages.clear();
+            dialogs.onMessage = nullptr;
+            retype(form.Edit_ToppyPingMAC, QString::fromLatin1(t.typed));
+            way.save(form, dialogs);
+            if (t.stored) {
+                EXPECT_EQ(stored(0).CorvixPingMAC, QString::fromLatin1(t.stored));
+                EXPECT_EQ(ConnectionProfiles[0].CorvixPingMAC, QString::fromLatin1(t.stored));
+            } else {
+                EXPECT_EQ(stored(0).CorvixPingMAC, sample(1).CorvixPingMAC);
+                QStringList said{form.Label_Problem->text()};
+                for (const auto& m : dialogs.messages) said << m.text;
+                EXPECT_TRUE(
+                    said.join(QLatin1Char('|'))
+                        .contains(QLatin1String("incorrect MAC format"), Qt::CaseInsensitive))
+                    << said.join(QLatin1Char('|')).toStdString();
+            }
+            form.hide();
+        }
+    }
+}
+
 TEST_F(ProfilesWindowTest, EnteringATextFieldSelectsItsText) {
     setList(1);
     open();
