@@ -258,17 +258,13 @@ void AutoConnector::WSocket_XMTDataAvailable(TWSocket* /*sender*/, quint16 errCo
             QByteArray discard(rest, Qt::Uninitialized);
             WSocket_XMT->Receive(discard.data(), rest);
         }
-        // Only the transmitter answers; anyone else on the network could
-        // otherwise fake the receiver's power state.
-        const QHostAddress from = WSocket_XMT->lastDatagramSender();
-        const quint16 fromPort = WSocket_XMT->lastDatagramSenderPort();
-        if (!from.isEqual(QHostAddress(WSocket_XMT->Addr()), QHostAddress::ConvertV4MappedToIPv4) ||
-            QString::number(fromPort) != WSocket_XMT->Port()) {
-            WriteLog(QStringLiteral("WSocket_XMTDataAvailable: datagram from %1:%2 is not the "
-                                    "transmitter's, dropped")
-                         .arg(from.toString(), QString::number(fromPort)));
+        // Only the transmitter's address answers (from whichever port it
+        // likes); anyone else on the network could otherwise fake the
+        // receiver's power state. Such a datagram is dropped as a reply that
+        // does not match is: quietly.
+        if (!WSocket_XMT->lastDatagramSender().isEqual(QHostAddress(WSocket_XMT->Addr()),
+                                                       QHostAddress::ConvertV4MappedToIPv4))
             return;
-        }
     }
     const QByteArrayView reply(buffer.data(), received);
     const ReplyMatch match = matchStatusReply(reply, ExpectedSequence);
