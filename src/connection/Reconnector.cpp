@@ -28,6 +28,13 @@ bool Reconnector::sessionLost(quint32 now) {
     return true;
 }
 
+bool Reconnector::resume(quint32 now) {
+    if (!engaged_ || attempt_ < 1) return false;
+    deadline_ = now + delayMs(attempt_);
+    waiting_ = true;
+    return true;
+}
+
 void Reconnector::stop() {
     engaged_ = false;
     waiting_ = false;

@@ -38,6 +38,9 @@ public:
     quint32 secondsLeft(quint32 now) const;
     // True once when the wait is over: the caller then starts the attempt.
     bool takeDue(quint32 now);
+    // The same attempt scheduled again after a pause (the profiles window):
+    // a pause is no loss. False when nothing is to be retried.
+    bool resume(quint32 now);
     // The user's Connect during the wait connects at once: the wait ends,
     // and should that attempt fail the schedule goes on.
     void cancelWait() { waiting_ = false; }

@@ -365,8 +365,9 @@ QString TForm1::trayToolTip() const {
     const QString profile = ComboBox_Profile->currentText();
     using State = ConnectionController::State;
     const State now = connection_->state();
+    const bool idle = now == State::Idle || now == State::IdlePaused;
     const QString state = now == State::Connected ? tr("connected")
-                          : now == State::Idle    ? tr("disconnected")
+                          : idle                  ? tr("disconnected")
                                                   : tr("connecting");
     if (profile.isEmpty()) return tr("Nimbrel - %1").arg(state);
     return tr("Nimbrel - %1 - %2").arg(profile, state);
@@ -434,7 +435,7 @@ void TForm1::showConnectionState() {
     Button_Connect->setText(state == State::Connected ? tr("Disconnect")
                             : reconnecting            ? cancelReconnectText()
                                                       : tr("Connect"));
-    Button_Connect->setEnabled(state == State::Idle || reconnecting ||
+    Button_Connect->setEnabled(state == State::Idle || state == State::IdlePaused || reconnecting ||
                                (state == State::Connected && !connection_->closing()));
     showHandsetState();
     if (closed_) return;
@@ -629,6 +630,7 @@ void TForm1::Button_ConnectClick() {
     using State = ConnectionController::State;
     switch (connection_->state()) {
         case State::Idle:
+        case State::IdlePaused:  // the user's Connect ends the paused waiting
             holdConnect();
             // A failed save ends the click before anything started: the
             // button comes back, then the error is reported as usual.
@@ -647,7 +649,9 @@ void TForm1::Button_ConnectClick() {
             decoder_->ClearBackground();
             return;
         case State::AutoConnecting:
+        case State::AutoConnectingAutomatic:
         case State::Connecting:
+        case State::ConnectingAutomatic:
         case State::WaitingToReconnect:
             connection_->disconnect(ConnectionController::Reason::User);
             return;

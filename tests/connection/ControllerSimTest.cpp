@@ -71,10 +71,10 @@ protected:
         for (quint32 driven = 0; driven < ms; driven += 500) {
             Clock::advance(500);
             controller_->tick();
-            if (controller_->state() != State::AutoConnecting) continue;
+            if (controller_->state() != State::AutoConnectingAutomatic) continue;
             ++attempts;
-            EXPECT_TRUE(
-                waitUntil([&] { return controller_->state() != State::AutoConnecting; }, 20000));
+            EXPECT_TRUE(waitUntil(
+                [&] { return controller_->state() != State::AutoConnectingAutomatic; }, 20000));
         }
         return attempts;
     }
@@ -99,7 +99,7 @@ TEST_F(ControllerAgainstSimulator, ADroppedSessionComesBackWithNoWindow) {
 
     Clock::advance(1000);
     controller.tick();
-    EXPECT_EQ(controller.state(), State::AutoConnecting);
+    EXPECT_EQ(controller.state(), State::AutoConnectingAutomatic);
     ASSERT_TRUE(waitUntil([&] { return simulator_->receiver().loggedInCount() == 1; }, 20000));
     EXPECT_EQ(controller.state(), State::Connected);
     EXPECT_FALSE(anyWindowShown());
