@@ -108,12 +108,12 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Die Datei „%1“ kann nicht geschrieben werden: eine andere Instanz des Programms speichert sie gerade</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+101"/>
         <source>Cannot keep &quot;%1&quot;: the file &quot;%2&quot; holds %3 profiles already</source>
         <translation>&quot;%1&quot; kann nicht behalten werden: Die Datei &quot;%2&quot; enthält bereits %3 Profile</translation>
     </message>
     <message>
-        <location line="+244"/>
+        <location line="+241"/>
         <source>Cannot delete the file &quot;%1&quot;</source>
         <translation>Die Datei „%1“ kann nicht gelöscht werden</translation>
     </message>
@@ -282,6 +282,17 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
     </message>
 </context>
 <context>
+    <name>PowerOffQuestion</name>
+    <message>
+        <location filename="../src/mainwindow/PowerOffQuestion.cpp" line="+12"/>
+        <source>A recording is running. Once the recording dialog is shown,
+the Toppy can no longer be remote controlled. Send the switch-off command anyway?</source>
+        <extracomment>The receiver asks before it is switched off during a recording.</extracomment>
+        <translation>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,<byte value="xd"/>
+kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</translation>
+    </message>
+</context>
+<context>
     <name>Screenshot</name>
     <message>
         <location filename="../src/canvas/Screenshot.cpp" line="+53"/>
@@ -366,17 +377,17 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::ConnectionController</name>
     <message>
-        <location filename="../src/connection/ConnectionController.cpp" line="+73"/>
+        <location filename="../src/connection/ConnectionController.cpp" line="+104"/>
         <source>Trying to connect to &apos;%1&apos;</source>
         <translation>Verbindung zu &apos;%1&apos; wird aufgebaut</translation>
     </message>
     <message>
-        <location line="+111"/>
+        <location line="+122"/>
         <source>Reconnecting when the profiles window closes</source>
         <translation>Neue Verbindung nach dem Schließen der Profile</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+54"/>
         <source>Reconnecting: waiting for Toppy...</source>
         <translation>Neue Verbindung: warte auf Toppy...</translation>
     </message>
@@ -391,7 +402,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Neue Verbindung zu &apos;%1&apos; wird aufgebaut...</translation>
     </message>
     <message>
-        <location line="+93"/>
+        <location line="+108"/>
         <source>Toppy is off: checking again in %1 s</source>
         <translation>Toppy ist aus: neue Prüfung in %1 s</translation>
     </message>
@@ -738,20 +749,20 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::TForm1</name>
     <message>
-        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+161"/>
+        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+162"/>
         <source>&amp;Profile</source>
         <translation>&amp;Profil</translation>
     </message>
     <message>
         <location line="+11"/>
         <location line="+174"/>
-        <location line="+90"/>
+        <location line="+83"/>
         <location line="+16"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-274"/>
+        <location line="-267"/>
         <source>Hide OSD on Toppy</source>
         <translation>OSD auf dem Toppy ausblenden</translation>
     </message>
@@ -762,13 +773,13 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
     </message>
     <message>
         <location line="+35"/>
-        <location line="+212"/>
+        <location line="+205"/>
         <location line="+16"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-207"/>
+        <location line="-200"/>
         <source>Connects to the receiver of the chosen profile, or ends the connection</source>
         <translation>Verbindet mit dem Receiver des gewählten Profils oder beendet die Verbindung</translation>
     </message>
@@ -900,7 +911,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Nimbrel zeigen</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>disconnected</source>
         <translation>getrennt</translation>
     </message>
@@ -925,12 +936,12 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Nimbrel - %1 - %2</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+66"/>
         <source>%1 - Nimbrel</source>
         <translation>%1 - Nimbrel</translation>
     </message>
     <message>
-        <location line="-55"/>
+        <location line="-47"/>
         <source>Double click on the picture</source>
         <translation>Doppelklick auf das Bild</translation>
     </message>
@@ -950,15 +961,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Das Menü des Bildes</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,<byte value="xd"/>
-kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</source>
-        <extracomment>The receiver asks before it is switched off during a recording.</extracomment>
-        <translation>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,<byte value="xd"/>
-kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</translation>
-    </message>
-    <message>
-        <location line="+47"/>
+        <location line="+51"/>
         <source>Stop reconnecting</source>
         <translation>Neu verbinden beenden</translation>
     </message>

@@ -28,6 +28,7 @@
 #include "mainwindow/Accessibles.h"
 #include "mainwindow/DirectModePanel.h"
 #include "mainwindow/HelpDialogs.h"
+#include "mainwindow/PowerOffQuestion.h"
 #include "mainwindow/TrafficPanel.h"
 #include "mainwindow/ViewController.h"
 #include "mainwindow/ViewSettings.h"
@@ -399,15 +400,7 @@ void TForm1::wireSession() {
     Session& s = session();
     s.setBlockSink(decoder_.get());
     s.hideOsdChecked = [this] { return CheckBox_HideOsd->isChecked(); };
-    connection_->askPowerOff = [this] {
-        //: The receiver asks before it is switched off during a recording.
-        const QString text =
-            tr("Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt "
-               "wird,\r\nkann der Topf nicht mehr ferngesteuert werden. Trotzdem "
-               "Abschaltbefehl senden?");
-        return Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text,
-                                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
+    connection_->askPowerOff = [this] { return PowerOffQuestion::ask(this); };
     connection_->runAutoConnector = [this](const tConnectionProfile&) {
         const int result = Form2_ ? Dialogs::instance().execModal(*Form2_) : mrAbort;
         if (closed_) return false;
