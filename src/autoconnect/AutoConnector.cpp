@@ -58,6 +58,7 @@ void AutoConnector::FormShow(const tConnectionProfile& profile) {
     probeFailed_ = false;
     probeRejectionLogged_ = false;
     receiverOff_ = false;
+    probeRefused_ = false;
     running_ = true;
     open_ = true;
 }
@@ -65,7 +66,7 @@ void AutoConnector::FormShow(const tConnectionProfile& profile) {
 void AutoConnector::step() {
     if (!running_) return;
     if (ConnectState != LoggedState) {
-        WriteLog(connectStateText(ConnectState));
+        if (!unattended_) WriteLog(connectStateText(ConnectState));
         LoggedState = ConnectState;
     }
     switch (ConnectState) {
@@ -168,13 +169,7 @@ void AutoConnector::stepTryConnectNimbrel() {
     WSocket_XMT->Close();
     showCountdown(kNimbrelRow, tr(kNimbrelCountdown), ServiceDeadline);
     if (tickIsPast(Clock::ticks(), ServiceDeadline)) {
-        if (Profile.CorvixInUse) {
-            fail(kNimbrelRow, QStringLiteral("Toppy is on but Nimbrel did not respond"),
-                 tr("Toppy is on but Nimbrel does not respond"));
-        } else {
-            fail(kNimbrelRow, QStringLiteral("Nimbrel did not respond"),
-                 tr("Toppy is not reachable (powered off or Nimbrel is not responding)"));
-        }
+        failService();
         return;
     }
     ConnectState = TConnectState::WaitNimbrel;
@@ -190,7 +185,7 @@ void AutoConnector::stepTryConnectNimbrel() {
 void AutoConnector::stepWaitNimbrel() {
     const TWSocketState state = WSocket_XMT->State();
     if (state != LastSocketState) {
-        WriteLog(socketStateName(state));
+        if (!unattended_) WriteLog(socketStateName(state));
         LastSocketState = state;
     }
     if (state == TWSocketState::wsConnected) {
@@ -204,9 +199,24 @@ void AutoConnector::stepWaitNimbrel() {
     // A failed attempt ends like a closed one, so the next tick tries again.
     // An attempt still pending when the service's time is up is abandoned
     // there too, so the run cannot hang in wsConnecting past its deadline.
-    if (state == TWSocketState::wsClosed || probeFailed_ ||
-        tickIsPast(Clock::ticks(), ServiceDeadline)) {
+    const bool timeUp = tickIsPast(Clock::ticks(), ServiceDeadline);
+    if (state == TWSocketState::wsClosed || probeFailed_ || timeUp) {
+        probeRefused_ = !timeUp;
+        if (unattended_) {
+            failService();
+            return;
+        }
         ConnectState = TConnectState::TryConnectNimbrel;
+    }
+}
+
+void AutoConnector::failService() {
+    if (Profile.CorvixInUse) {
+        fail(kNimbrelRow, QStringLiteral("Toppy is on but Nimbrel did not respond"),
+             tr("Toppy is on but Nimbrel does not respond"));
+    } else {
+        fail(kNimbrelRow, QStringLiteral("Nimbrel did not respond"),
+             tr("Toppy is not reachable (powered off or Nimbrel is not responding)"));
     }
 }
 

@@ -279,7 +279,7 @@ void ConnectionController::startAutomaticAttempt() {
         QStringLiteral("Reconnect: attempt %1 to '%2'").arg(reconnect_.attempt()).arg(lost_.Name));
     emit reconnectText(lost_.CorvixInUse ? tr("Reconnecting: waiting for Toppy...")
                                          : tr("Reconnecting: waiting for Nimbrel..."));
-    port_->close();
+    // The lost session's sockets are closed already: the attempt's own go.
     attempt_->start(lost_);
 }
 
@@ -298,7 +298,12 @@ void ConnectionController::attemptFinished(AttemptOutcome outcome) {
             receiverOff_ = true;
             break;
         case AttemptOutcome::NoAnswer:
-            WriteLog(QStringLiteral("Reconnect: attempt %1 failed").arg(reconnect_.attempt()));
+            WriteLog(QStringLiteral("Reconnect: attempt %1 failed (no answer)")
+                         .arg(reconnect_.attempt()));
+            break;
+        case AttemptOutcome::Refused:
+            WriteLog(QStringLiteral("Reconnect: attempt %1 failed (connection refused)")
+                         .arg(reconnect_.attempt()));
             break;
     }
     lostOrFailed();

@@ -5,7 +5,8 @@
 namespace nimbrel {
 
 // When to try again after a session that the user did not end was lost:
-// after 1, 2, 4, 8 and 16 s, then every 30 s, until a stop. Widget-free and
+// after 1, 2, 4, 8, 16 and 30 s, then every 60 s, until a stop: a receiver
+// in standby overnight costs a line or two of log a minute. Widget-free and
 // driven by the caller's tick count, so the window's timer and the tests
 // share one clock.
 //

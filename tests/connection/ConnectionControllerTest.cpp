@@ -223,7 +223,7 @@ TEST_F(ControllerTest, Transitions) {
              t.wait(999);
          },
          State::AutoConnectingAutomatic,
-         {"close", "attempt Kitchen 10.0.0.1"}},
+         {"attempt Kitchen 10.0.0.1"}},
         {"the attempt finds the service",
          &ControllerTest::attempting,
          [](ControllerTest& t) { t.controller->attemptFinished(AttemptOutcome::ServiceAnswers); },
@@ -249,7 +249,7 @@ TEST_F(ControllerTest, Transitions) {
              t.wait(2000);
          },
          State::AutoConnectingAutomatic,
-         {"close", "attempt Kitchen 10.0.0.1"}},
+         {"attempt Kitchen 10.0.0.1"}},
         {"no answer: waits again",
          &ControllerTest::attempting,
          [](ControllerTest& t) { t.controller->attemptFinished(AttemptOutcome::NoAnswer); },
@@ -403,7 +403,7 @@ TEST_F(ControllerTest, Transitions) {
              t.wait(60000);
          },
          State::AutoConnectingAutomatic,
-         {"close", "attempt Kitchen 10.0.0.1"}},
+         {"attempt Kitchen 10.0.0.1"}},
         {"the lost profile edited",
          &ControllerTest::waiting,
          [](ControllerTest& t) {
@@ -451,7 +451,7 @@ TEST_F(ControllerTest, Transitions) {
              t.wait(1000);
          },
          State::AutoConnectingAutomatic,
-         {"close", "attempt Kitchen 10.0.0.1"}},
+         {"attempt Kitchen 10.0.0.1"}},
         {"the user's Connect while paused",
          &ControllerTest::paused,
          [](ControllerTest& t) { t.controller->connectProfile(t.kitchen); },
