@@ -349,6 +349,18 @@ kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</
         <translation>  Warte auf Nimbrel</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>connection refused</source>
+        <extracomment>What the last probe of the receiver&apos;s service found.</extracomment>
+        <translation>Verbindung abgelehnt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>no answer</source>
+        <extracomment>What the last probe of the receiver&apos;s service found.</extracomment>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
         <location line="+93"/>
         <source>No response from Corvix</source>
         <translation>Keine Antwort vom Corvix</translation>
@@ -364,7 +376,7 @@ kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</
         <translation>Toppy ließ sich nicht einschalten</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+63"/>
         <source>Toppy is on but Nimbrel does not respond</source>
         <translation>Toppy ist an, aber Nimbrel antwortet nicht</translation>
     </message>
@@ -402,7 +414,7 @@ kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</
         <translation>Neue Verbindung zu &apos;%1&apos; wird aufgebaut...</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+113"/>
         <source>Toppy is off: checking again in %1 s</source>
         <translation>Toppy ist aus: neue Prüfung in %1 s</translation>
     </message>

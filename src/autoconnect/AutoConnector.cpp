@@ -23,6 +23,11 @@ constexpr std::array<const char*, 3> kInitialCaptions{
     QT_TRANSLATE_NOOP("nimbrel::AutoConnector", "  Waiting for Nimbrel"),
 };
 
+//: What the last probe of the receiver's service found.
+const char* const kRefused = QT_TRANSLATE_NOOP("nimbrel::AutoConnector", "connection refused");
+//: What the last probe of the receiver's service found.
+const char* const kNoAnswer = QT_TRANSLATE_NOOP("nimbrel::AutoConnector", "no answer");
+
 // A profile time-out in seconds as a tick deadline, kept to 32 bits.
 quint32 deadlineAfter(qint32 seconds) {
     return Clock::ticks() + static_cast<quint32>(seconds) * 1000u;
@@ -47,7 +52,7 @@ AutoConnector::~AutoConnector() {
 
 void AutoConnector::FormShow(const tConnectionProfile& profile) {
     for (size_t row = 0; row < rows_.size(); ++row) {
-        rows_[row] = ProgressRow{tr(kInitialCaptions[row]), RowImage::None};
+        rows_[row] = ProgressRow{tr(kInitialCaptions[row]), RowImage::None, QString()};
     }
     emit rowsReset();
     Profile = profile;
@@ -202,6 +207,7 @@ void AutoConnector::stepWaitNimbrel() {
     const bool timeUp = tickIsPast(Clock::ticks(), ServiceDeadline);
     if (state == TWSocketState::wsClosed || probeFailed_ || timeUp) {
         probeRefused_ = !timeUp;
+        setServiceFinding(probeRefused_ ? kRefused : kNoAnswer);
         if (unattended_) {
             failService();
             return;
@@ -218,6 +224,16 @@ void AutoConnector::failService() {
         fail(kNimbrelRow, QStringLiteral("Nimbrel did not respond"),
              tr("Toppy is not reachable (powered off or Nimbrel is not responding)"));
     }
+}
+
+void AutoConnector::setServiceFinding(const char* finding) {
+    ProgressRow& row = rows_[kNimbrelRow];
+    const QString text = tr(finding);
+    if (row.finding == text) return;
+    row.finding = text;
+    // Unattended, the run's outcome says it.
+    if (!unattended_) WriteLog(QStringLiteral("Nimbrel probe: %1").arg(QLatin1String(finding)));
+    emit rowChanged(kNimbrelRow, false);
 }
 
 void AutoConnector::stepExit() {

@@ -19,6 +19,9 @@ enum class RowImage : int { None = -1, Check = 0, Cross = 1 };
 struct ProgressRow {
     QString caption;
     RowImage image = RowImage::None;
+    // What the step's last try found, when it went wrong ("connection
+    // refused", "no answer"); the window shows it as the row's tooltip.
+    QString finding;
 };
 
 inline constexpr int kCorvixRow = 0;
@@ -138,6 +141,8 @@ private:
     bool connectSocket(const QString& addr, quint16 port, const QString& proto,
                        bool logRejection = true);
     void onProbeFailed(TWSocket* sender, const QString& errorText);
+    // The service row's finding, said in the log when it changes.
+    void setServiceFinding(const char* finding);
 
     std::array<ProgressRow, 3> rows_;
     bool running_ = false;
