@@ -282,6 +282,17 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
     </message>
 </context>
 <context>
+    <name>PowerOffQuestion</name>
+    <message>
+        <location filename="../src/mainwindow/PowerOffQuestion.cpp" line="+12"/>
+        <source>A recording is running. Once the recording dialog is shown,
+the Toppy can no longer be remote controlled. Send the switch-off command anyway?</source>
+        <extracomment>The receiver asks before it is switched off during a recording.</extracomment>
+        <translation>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,<byte value="xd"/>
+kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</translation>
+    </message>
+</context>
+<context>
     <name>Screenshot</name>
     <message>
         <location filename="../src/canvas/Screenshot.cpp" line="+53"/>
@@ -338,6 +349,18 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>  Warte auf Nimbrel</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>connection refused</source>
+        <extracomment>What the last probe of the receiver&apos;s service found.</extracomment>
+        <translation>Verbindung abgelehnt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>no answer</source>
+        <extracomment>What the last probe of the receiver&apos;s service found.</extracomment>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
         <location line="+93"/>
         <source>No response from Corvix</source>
         <translation>Keine Antwort vom Corvix</translation>
@@ -353,7 +376,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Toppy ließ sich nicht einschalten</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+63"/>
         <source>Toppy is on but Nimbrel does not respond</source>
         <translation>Toppy ist an, aber Nimbrel antwortet nicht</translation>
     </message>
@@ -366,17 +389,17 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::ConnectionController</name>
     <message>
-        <location filename="../src/connection/ConnectionController.cpp" line="+73"/>
+        <location filename="../src/connection/ConnectionController.cpp" line="+104"/>
         <source>Trying to connect to &apos;%1&apos;</source>
         <translation>Verbindung zu &apos;%1&apos; wird aufgebaut</translation>
     </message>
     <message>
-        <location line="+111"/>
+        <location line="+122"/>
         <source>Reconnecting when the profiles window closes</source>
         <translation>Neue Verbindung nach dem Schließen der Profile</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+54"/>
         <source>Reconnecting: waiting for Toppy...</source>
         <translation>Neue Verbindung: warte auf Toppy...</translation>
     </message>
@@ -391,7 +414,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Neue Verbindung zu &apos;%1&apos; wird aufgebaut...</translation>
     </message>
     <message>
-        <location line="+93"/>
+        <location line="+113"/>
         <source>Toppy is off: checking again in %1 s</source>
         <translation>Toppy ist aus: neue Prüfung in %1 s</translation>
     </message>
@@ -756,20 +779,20 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
 <context>
     <name>nimbrel::TForm1</name>
     <message>
-        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+165"/>
+        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+166"/>
         <source>&amp;Profile</source>
         <translation>&amp;Profil</translation>
     </message>
     <message>
         <location line="+11"/>
         <location line="+175"/>
-        <location line="+90"/>
+        <location line="+83"/>
         <location line="+16"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-275"/>
+        <location line="-268"/>
         <source>Hide OSD on Toppy</source>
         <translation>OSD auf dem Toppy ausblenden</translation>
     </message>
@@ -780,13 +803,13 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
     </message>
     <message>
         <location line="+35"/>
-        <location line="+213"/>
+        <location line="+206"/>
         <location line="+16"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-208"/>
+        <location line="-201"/>
         <source>Connects to the receiver of the chosen profile, or ends the connection</source>
         <translation>Verbindet mit dem Receiver des gewählten Profils oder beendet die Verbindung</translation>
     </message>
@@ -918,17 +941,17 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Nimbrel zeigen</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>disconnected</source>
         <translation>getrennt</translation>
     </message>
     <message>
-        <location line="+276"/>
+        <location line="+269"/>
         <source>Not connected: another copy of Nimbrel changed or deleted &quot;%1&quot;. Check the selected profile and press Connect again.</source>
         <translation>Nicht verbunden: Eine andere Nimbrel-Instanz hat „%1“ geändert oder gelöscht. Bitte das ausgewählte Profil prüfen und erneut auf Verbinden klicken.</translation>
     </message>
     <message>
-        <location line="-277"/>
+        <location line="-270"/>
         <source>connected</source>
         <translation>verbunden</translation>
     </message>
@@ -948,12 +971,12 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Nimbrel - %1 - %2</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+66"/>
         <source>%1 - Nimbrel</source>
         <translation>%1 - Nimbrel</translation>
     </message>
     <message>
-        <location line="-55"/>
+        <location line="-47"/>
         <source>Double click on the picture</source>
         <translation>Doppelklick auf das Bild</translation>
     </message>
@@ -973,15 +996,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Das Menü des Bildes</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,<byte value="xd"/>
-kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</source>
-        <extracomment>The receiver asks before it is switched off during a recording.</extracomment>
-        <translation>Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt wird,<byte value="xd"/>
-kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</translation>
-    </message>
-    <message>
-        <location line="+47"/>
+        <location line="+51"/>
         <source>Stop reconnecting</source>
         <translation>Neu verbinden beenden</translation>
     </message>

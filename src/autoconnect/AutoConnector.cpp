@@ -23,6 +23,11 @@ constexpr std::array<const char*, 3> kInitialCaptions{
     QT_TRANSLATE_NOOP("nimbrel::AutoConnector", "  Waiting for Nimbrel"),
 };
 
+//: What the last probe of the receiver's service found.
+const char* const kRefused = QT_TRANSLATE_NOOP("nimbrel::AutoConnector", "connection refused");
+//: What the last probe of the receiver's service found.
+const char* const kNoAnswer = QT_TRANSLATE_NOOP("nimbrel::AutoConnector", "no answer");
+
 // A profile time-out in seconds as a tick deadline, kept to 32 bits.
 quint32 deadlineAfter(qint32 seconds) {
     return Clock::ticks() + static_cast<quint32>(seconds) * 1000u;
@@ -47,7 +52,7 @@ AutoConnector::~AutoConnector() {
 
 void AutoConnector::FormShow(const tConnectionProfile& profile) {
     for (size_t row = 0; row < rows_.size(); ++row) {
-        rows_[row] = ProgressRow{tr(kInitialCaptions[row]), RowImage::None};
+        rows_[row] = ProgressRow{tr(kInitialCaptions[row]), RowImage::None, QString()};
     }
     emit rowsReset();
     Profile = profile;
@@ -58,6 +63,7 @@ void AutoConnector::FormShow(const tConnectionProfile& profile) {
     probeFailed_ = false;
     probeRejectionLogged_ = false;
     receiverOff_ = false;
+    probeRefused_ = false;
     running_ = true;
     open_ = true;
 }
@@ -65,7 +71,7 @@ void AutoConnector::FormShow(const tConnectionProfile& profile) {
 void AutoConnector::step() {
     if (!running_) return;
     if (ConnectState != LoggedState) {
-        WriteLog(connectStateText(ConnectState));
+        if (!unattended_) WriteLog(connectStateText(ConnectState));
         LoggedState = ConnectState;
     }
     switch (ConnectState) {
@@ -168,13 +174,7 @@ void AutoConnector::stepTryConnectNimbrel() {
     WSocket_XMT->Close();
     showCountdown(kNimbrelRow, tr(kNimbrelCountdown), ServiceDeadline);
     if (tickIsPast(Clock::ticks(), ServiceDeadline)) {
-        if (Profile.CorvixInUse) {
-            fail(kNimbrelRow, QStringLiteral("Toppy is on but Nimbrel did not respond"),
-                 tr("Toppy is on but Nimbrel does not respond"));
-        } else {
-            fail(kNimbrelRow, QStringLiteral("Nimbrel did not respond"),
-                 tr("Toppy is not reachable (powered off or Nimbrel is not responding)"));
-        }
+        failService();
         return;
     }
     ConnectState = TConnectState::WaitNimbrel;
@@ -190,7 +190,7 @@ void AutoConnector::stepTryConnectNimbrel() {
 void AutoConnector::stepWaitNimbrel() {
     const TWSocketState state = WSocket_XMT->State();
     if (state != LastSocketState) {
-        WriteLog(socketStateName(state));
+        if (!unattended_) WriteLog(socketStateName(state));
         LastSocketState = state;
     }
     if (state == TWSocketState::wsConnected) {
@@ -204,10 +204,36 @@ void AutoConnector::stepWaitNimbrel() {
     // A failed attempt ends like a closed one, so the next tick tries again.
     // An attempt still pending when the service's time is up is abandoned
     // there too, so the run cannot hang in wsConnecting past its deadline.
-    if (state == TWSocketState::wsClosed || probeFailed_ ||
-        tickIsPast(Clock::ticks(), ServiceDeadline)) {
+    const bool timeUp = tickIsPast(Clock::ticks(), ServiceDeadline);
+    if (state == TWSocketState::wsClosed || probeFailed_ || timeUp) {
+        probeRefused_ = !timeUp;
+        setServiceFinding(probeRefused_ ? kRefused : kNoAnswer);
+        if (unattended_) {
+            failService();
+            return;
+        }
         ConnectState = TConnectState::TryConnectNimbrel;
     }
+}
+
+void AutoConnector::failService() {
+    if (Profile.CorvixInUse) {
+        fail(kNimbrelRow, QStringLiteral("Toppy is on but Nimbrel did not respond"),
+             tr("Toppy is on but Nimbrel does not respond"));
+    } else {
+        fail(kNimbrelRow, QStringLiteral("Nimbrel did not respond"),
+             tr("Toppy is not reachable (powered off or Nimbrel is not responding)"));
+    }
+}
+
+void AutoConnector::setServiceFinding(const char* finding) {
+    ProgressRow& row = rows_[kNimbrelRow];
+    const QString text = tr(finding);
+    if (row.finding == text) return;
+    row.finding = text;
+    // Unattended, the run's outcome says it.
+    if (!unattended_) WriteLog(QStringLiteral("Nimbrel probe: %1").arg(QLatin1String(finding)));
+    emit rowChanged(kNimbrelRow, false);
 }
 
 void AutoConnector::stepExit() {
@@ -258,17 +284,13 @@ void AutoConnector::WSocket_XMTDataAvailable(TWSocket* /*sender*/, quint16 errCo
             QByteArray discard(rest, Qt::Uninitialized);
             WSocket_XMT->Receive(discard.data(), rest);
         }
-        // Only the transmitter answers; anyone else on the network could
-        // otherwise fake the receiver's power state.
-        const QHostAddress from = WSocket_XMT->lastDatagramSender();
-        const quint16 fromPort = WSocket_XMT->lastDatagramSenderPort();
-        if (!from.isEqual(QHostAddress(WSocket_XMT->Addr()), QHostAddress::ConvertV4MappedToIPv4) ||
-            QString::number(fromPort) != WSocket_XMT->Port()) {
-            WriteLog(QStringLiteral("WSocket_XMTDataAvailable: datagram from %1:%2 is not the "
-                                    "transmitter's, dropped")
-                         .arg(from.toString(), QString::number(fromPort)));
+        // Only the transmitter's address answers (from whichever port it
+        // likes); anyone else on the network could otherwise fake the
+        // receiver's power state. Such a datagram is dropped as a reply that
+        // does not match is: quietly.
+        if (!WSocket_XMT->lastDatagramSender().isEqual(QHostAddress(WSocket_XMT->Addr()),
+                                                       QHostAddress::ConvertV4MappedToIPv4))
             return;
-        }
     }
     const QByteArrayView reply(buffer.data(), received);
     const ReplyMatch match = matchStatusReply(reply, ExpectedSequence);

@@ -19,6 +19,9 @@ enum class RowImage : int { None = -1, Check = 0, Cross = 1 };
 struct ProgressRow {
     QString caption;
     RowImage image = RowImage::None;
+    // What the step's last try found, when it went wrong ("connection
+    // refused", "no answer"); the window shows it as the row's tooltip.
+    QString finding;
 };
 
 inline constexpr int kCorvixRow = 0;
@@ -79,6 +82,14 @@ public:
     void setPowerOnAllowed(bool allowed) { powerOnAllowed_ = allowed; }
     // The run failed because the receiver is off and may not be switched on.
     bool receiverOff() const { return receiverOff_; }
+    // For runs nobody waits at, which come again anyway: one probe of the
+    // service per run instead of one every other step until its time is up
+    // (a refusal ends the run at once), and no log line for each state; the
+    // socket's lines and the outcome's stay.
+    void setUnattended(bool unattended) { unattended_ = unattended; }
+    // The last probe failed before its time was up (refused, unreachable)
+    // rather than going unanswered.
+    bool probeRefused() const { return probeRefused_; }
 
     // Serves as the transmitter's UDP socket and as the TCP probe.
     const std::unique_ptr<TWSocket> WSocket_XMT;
@@ -123,11 +134,15 @@ private:
     void stepExit();
 
     void fail(int row, const QString& logLine, const QString& message);
+    // The service's time is up (or, unattended, its one probe failed).
+    void failService();
     void setRowImage(int row, RowImage image, bool repaintNow);
     void showCountdown(int row, const QString& format, quint32 deadline);
     bool connectSocket(const QString& addr, quint16 port, const QString& proto,
                        bool logRejection = true);
     void onProbeFailed(TWSocket* sender, const QString& errorText);
+    // The service row's finding, said in the log when it changes.
+    void setServiceFinding(const char* finding);
 
     std::array<ProgressRow, 3> rows_;
     bool running_ = false;
@@ -140,6 +155,8 @@ private:
     bool probeRejectionLogged_ = false;
     bool powerOnAllowed_ = true;
     bool receiverOff_ = false;
+    bool unattended_ = false;
+    bool probeRefused_ = false;
 };
 
 }  // namespace nimbrel

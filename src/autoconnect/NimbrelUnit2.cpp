@@ -137,6 +137,8 @@ void TForm2::updateRow(int row, bool repaintNow) {
     //: A row of the auto-connector's list with its red cross, for a screen reader.
     if (shown.image == RowImage::Cross) spoken = tr("%1: failed").arg(shown.caption.trimmed());
     item->setData(0, Qt::AccessibleTextRole, spoken);
+    item->setToolTip(0, shown.finding);
+    item->setData(0, Qt::AccessibleDescriptionRole, shown.finding);
     if (repaintNow) ListView1->viewport()->repaint();
 }
 

@@ -1,6 +1,7 @@
 #include "connection/ConnectionController.h"
 
 #include <QCoreApplication>
+#include <QMetaEnum>
 #include <QPointer>
 
 #include "autoconnect/CorvixProtocol.h"
@@ -56,17 +57,47 @@ ConnectionController::~ConnectionController() {
     attempt_.reset();
 }
 
+bool ConnectionController::allows(State from, State to) {
+    if (to == State::Idle) return true;
+    switch (from) {
+        case State::Idle:
+            return to == State::AutoConnecting;
+        case State::IdlePaused:
+            return to == State::WaitingToReconnect;
+        case State::AutoConnecting:
+            return to == State::Connecting;
+        case State::Connecting:
+            return to == State::Connected;
+        case State::WaitingToReconnect:
+            return to == State::AutoConnectingAutomatic || to == State::IdlePaused;
+        case State::AutoConnectingAutomatic:
+            return to == State::ConnectingAutomatic || to == State::WaitingToReconnect ||
+                   to == State::IdlePaused;
+        case State::ConnectingAutomatic:
+            return to == State::Connected || to == State::WaitingToReconnect ||
+                   to == State::IdlePaused;
+        case State::Connected:
+            return to == State::WaitingToReconnect || to == State::IdlePaused;
+    }
+    return false;
+}
+
 void ConnectionController::setState(State state) {
     if (state == state_) return;
+    if (!allows(state_, state)) {
+        const QMetaEnum names = QMetaEnum::fromType<State>();
+        WriteLog(QStringLiteral("Connection: no transition from %1 to %2; stays in %1")
+                     .arg(QLatin1String(names.valueToKey(static_cast<int>(state_))),
+                          QLatin1String(names.valueToKey(static_cast<int>(state)))));
+        return;
+    }
     state_ = state;
-    if (state_ == State::Idle || state_ == State::Connected) automatic_ = false;
     emit stateChanged(state_);
 }
 
 void ConnectionController::connectProfile(const tConnectionProfile& profile) {
-    if (shutDown_ || state_ != State::Idle) return;
+    if (shutDown_ || (state_ != State::Idle && state_ != State::IdlePaused)) return;
     stopReconnecting(QStringLiteral("Connect"));
-    automatic_ = false;
     target_ = profile;
     port_->close();  // whatever may be half open
     setState(State::AutoConnecting);
@@ -75,7 +106,7 @@ void ConnectionController::connectProfile(const tConnectionProfile& profile) {
     const bool ok = runAutoConnector ? runAutoConnector(profile) : true;
     // The auto-connector's window runs a nested event loop: the program may
     // have been closed, or the attempt ended, meanwhile.
-    if (!self || shutDown_ || state_ != State::AutoConnecting || automatic_) return;
+    if (!self || shutDown_ || state_ != State::AutoConnecting) return;
     if (ok) {
         openSession(profile);
     } else {
@@ -84,7 +115,8 @@ void ConnectionController::connectProfile(const tConnectionProfile& profile) {
 }
 
 void ConnectionController::openSession(const tConnectionProfile& profile) {
-    setState(State::Connecting);
+    setState(state_ == State::AutoConnectingAutomatic ? State::ConnectingAutomatic
+                                                      : State::Connecting);
     port_->open(profile);
 }
 
@@ -92,10 +124,14 @@ void ConnectionController::disconnect(Reason reason) {
     const QString why = reasonText(reason);
     switch (state_) {
         // A waiting that the profiles window paused ends too, and an
-        // automatic attempt; the user's attempt ends when its window does.
+        // automatic attempt with its session; the user's attempt ends when
+        // its window does.
         case State::Idle:
+        case State::IdlePaused:
         case State::WaitingToReconnect:
         case State::AutoConnecting:
+        case State::AutoConnectingAutomatic:
+        case State::ConnectingAutomatic:
             endWaiting(why);
             return;
         case State::Connecting:
@@ -106,6 +142,9 @@ void ConnectionController::disconnect(Reason reason) {
             if (state_ == State::Connecting) port_->endAttempt();
             return;
         case State::Connected:
+            // The close under way reports the end; closing again would only
+            // lose that report.
+            if (closing_) return;
             stopReconnecting(why);
             closing_ = true;
             port_->close();
@@ -128,7 +167,7 @@ void ConnectionController::powerKeySent() {
                            "user's"));
         return;
     }
-    if (state_ == State::WaitingToReconnect || automatic_ || pausedForProfiles_) {
+    if (state_ == State::WaitingToReconnect || state_ == State::IdlePaused || automatic()) {
         endWaiting(QStringLiteral("power key"));
     }
 }
@@ -174,11 +213,15 @@ bool ConnectionController::loginRefused() const {
 
 bool ConnectionController::powerOffQuestion() {
     const QPointer<ConnectionController> self(this);
+    questionOpen_ = true;
     const bool yes = askPowerOff && askPowerOff();
     if (!self) return false;
+    questionOpen_ = false;
     if (yes) {
         offRequested_ = true;
-        stopReconnecting(QStringLiteral("the receiver is switched off"));
+        // A session lost meanwhile is waited for no longer: nothing is
+        // sent, by session or by infrared.
+        endWaiting(QStringLiteral("the receiver is switched off"));
     } else {
         // The receiver stays on: a loss is retried as it was before the key.
         offRequested_ = false;
@@ -188,13 +231,13 @@ bool ConnectionController::powerOffQuestion() {
 
 void ConnectionController::profileChosen(const tConnectionProfile& profile) {
     if (profile == lost_) return;
-    if (!reconnect_.engaged() && !pausedForProfiles_) return;
+    if (!reconnect_.engaged() && state_ != State::IdlePaused) return;
     endWaiting(reasonText(Reason::ProfileChanged));
 }
 
 void ConnectionController::profilesWindowOpening() {
     profilesOpen_ = true;
-    if (state_ == State::AutoConnecting && automatic_) {
+    if (state_ == State::AutoConnectingAutomatic) {
         attempt_->abort();
     } else if (state_ != State::WaitingToReconnect) {
         return;
@@ -207,8 +250,7 @@ void ConnectionController::profilesWindowOpening() {
 // closed, if its profile is still there.
 void ConnectionController::pauseForProfiles() {
     reconnect_.cancelWait();
-    pausedForProfiles_ = true;
-    setState(State::Idle);
+    setState(State::IdlePaused);
     emit reconnectText(tr("Reconnecting when the profiles window closes"));
 }
 
@@ -223,11 +265,14 @@ void ConnectionController::profilesWindowClosed() {
         endWaiting(QStringLiteral("the profile was edited or deleted"));
         return;
     }
-    if (!pausedForProfiles_) return;
-    pausedForProfiles_ = false;
-    if (state_ == State::Idle && reconnect_.sessionLost(Clock::ticks())) {
+    if (state_ != State::IdlePaused) return;
+    // The loss was counted when it happened: the window's opening is none.
+    if (reconnect_.resume(Clock::ticks())) {
         setState(State::WaitingToReconnect);
         showCountdown(true);
+    } else {
+        setState(State::Idle);
+        emit reconnectText(QString());
     }
 }
 
@@ -250,7 +295,9 @@ void ConnectionController::tickSession() {
 }
 
 void ConnectionController::tick() {
-    if (shutDown_ || state_ != State::WaitingToReconnect) return;
+    // No attempt while the power-off question waits: its Yes ends the
+    // waiting.
+    if (shutDown_ || questionOpen_ || state_ != State::WaitingToReconnect) return;
     if (reconnect_.takeDue(Clock::ticks())) {
         startAutomaticAttempt();
         return;
@@ -259,19 +306,18 @@ void ConnectionController::tick() {
 }
 
 void ConnectionController::startAutomaticAttempt() {
-    automatic_ = true;
     receiverOff_ = false;
-    setState(State::AutoConnecting);
+    setState(State::AutoConnectingAutomatic);
     WriteLog(
         QStringLiteral("Reconnect: attempt %1 to '%2'").arg(reconnect_.attempt()).arg(lost_.Name));
     emit reconnectText(lost_.CorvixInUse ? tr("Reconnecting: waiting for Toppy...")
                                          : tr("Reconnecting: waiting for Nimbrel..."));
-    port_->close();
+    // The lost session's sockets are closed already: the attempt's own go.
     attempt_->start(lost_);
 }
 
 void ConnectionController::attemptFinished(AttemptOutcome outcome) {
-    if (shutDown_ || state_ != State::AutoConnecting || !automatic_) return;
+    if (shutDown_ || state_ != State::AutoConnectingAutomatic) return;
     switch (outcome) {
         case AttemptOutcome::ServiceAnswers:
             emit reconnectText(tr("Reconnecting: connecting to '%1'...").arg(lost_.Name));
@@ -285,7 +331,12 @@ void ConnectionController::attemptFinished(AttemptOutcome outcome) {
             receiverOff_ = true;
             break;
         case AttemptOutcome::NoAnswer:
-            WriteLog(QStringLiteral("Reconnect: attempt %1 failed").arg(reconnect_.attempt()));
+            WriteLog(QStringLiteral("Reconnect: attempt %1 failed (no answer)")
+                         .arg(reconnect_.attempt()));
+            break;
+        case AttemptOutcome::Refused:
+            WriteLog(QStringLiteral("Reconnect: attempt %1 failed (connection refused)")
+                         .arg(reconnect_.attempt()));
             break;
     }
     lostOrFailed();
@@ -293,6 +344,13 @@ void ConnectionController::attemptFinished(AttemptOutcome outcome) {
 
 void ConnectionController::sessionConnected() {
     if (shutDown_) return;
+    if (state_ != State::Connecting && state_ != State::ConnectingAutomatic) {
+        // The sockets of an ended attempt never report; one that did would
+        // be a session nobody is watching.
+        WriteLog(QStringLiteral("Connection: a session came up that nobody opened; closed"));
+        port_->close();
+        return;
+    }
     closing_ = false;
     offRequested_ = false;
     receiverOff_ = false;
@@ -319,8 +377,7 @@ bool ConnectionController::lossWillBeRetried() const {
 // that is retried: the last picture stays, with the countdown over it.
 void ConnectionController::forwardSessionStatus(const QString& text, quint32 colour) {
     if (!port_->connected() && lossWillBeRetried() &&
-        (state_ == State::Connected || (state_ == State::Connecting && automatic_)) &&
-        !profilesOpen_) {
+        (state_ == State::Connected || state_ == State::ConnectingAutomatic) && !profilesOpen_) {
         return;
     }
     emit statusText(text, colour);
@@ -330,12 +387,21 @@ void ConnectionController::sessionClosed() {
     if (shutDown_) return;
     const bool userEnded = closing_;
     closing_ = false;
-    if (state_ == State::Idle || state_ == State::WaitingToReconnect) return;
-    if (state_ == State::AutoConnecting && automatic_) return;  // not this attempt's session
+    switch (state_) {
+        case State::Idle:
+        case State::IdlePaused:
+        case State::WaitingToReconnect:
+        case State::AutoConnectingAutomatic:  // not this attempt's session
+            return;
+        default:
+            break;
+    }
     if (port_->authFailed()) {
         // A refused login would be refused again: the user must act first.
         stopReconnecting(QStringLiteral("Authentication failed"));
-    } else if (offRequested_) {
+    } else if (offRequested_ && !questionOpen_) {
+        // While the receiver's power-off question is open the answer
+        // decides: No leaves the loss retried, Yes ends the waiting.
         stopReconnecting(QStringLiteral("the receiver is switched off"));
     } else if (userEnded) {
         stopReconnecting(QStringLiteral("Disconnect"));
@@ -345,15 +411,15 @@ void ConnectionController::sessionClosed() {
 }
 
 void ConnectionController::lostOrFailed() {
-    if (profilesOpen_ && reconnect_.engaged()) {
-        pauseForProfiles();
-        return;
-    }
+    const bool wasAutomatic = automatic();
     if (!reconnect_.sessionLost(Clock::ticks())) {
-        const bool wasAutomatic = automatic_;
         setState(State::Idle);
         emit reconnectText(QString());
         if (wasAutomatic) emit statusText(Session::disconnectedText(), kRed);
+        return;
+    }
+    if (profilesOpen_) {
+        pauseForProfiles();
         return;
     }
     WriteLog(QStringLiteral("Reconnect: attempt %1 in %2 s")
@@ -373,15 +439,20 @@ void ConnectionController::showCountdown(bool force) {
 
 // The waiting ends, and with it an automatic attempt under way.
 void ConnectionController::endWaiting(const QString& why) {
-    if (state_ == State::AutoConnecting && automatic_) attempt_->abort();
+    const State was = state_;
+    if (was == State::AutoConnectingAutomatic) attempt_->abort();
     stopReconnecting(why);
+    if (was == State::ConnectingAutomatic) {
+        // The session the attempt was opening goes with it, unreported.
+        port_->close();
+        port_->endAttempt();
+    }
 }
 
 void ConnectionController::stopReconnecting(const QString& why) {
-    const bool wasWaiting = state_ == State::WaitingToReconnect ||
-                            (state_ == State::AutoConnecting && automatic_) || pausedForProfiles_;
-    const bool wasEngaged = reconnect_.engaged() || reconnect_.waiting() || pausedForProfiles_;
-    pausedForProfiles_ = false;
+    const bool wasWaiting =
+        state_ == State::WaitingToReconnect || state_ == State::IdlePaused || automatic();
+    const bool wasEngaged = reconnect_.engaged() || reconnect_.waiting() || wasWaiting;
     receiverOff_ = false;
     if (!wasEngaged && !wasWaiting) return;
     reconnect_.stop();

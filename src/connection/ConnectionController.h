@@ -18,31 +18,37 @@ class Session;
 // state and forward the user's actions to it; nothing else starts or ends a
 // session or an attempt.
 //
-// States and their transitions (every other event leaves the state as it is):
+// States and their transitions, the only ones setState() takes (anything
+// else is refused with a log line; every other event leaves the state as it
+// is):
 //
-//   Idle               connectProfile (the user's Connect)       -> AutoConnecting
-//   AutoConnecting     the auto-connector says the service answers -> Connecting
-//                      it fails, the user's Connect               -> Idle
-//                      it fails, an automatic attempt             -> WaitingToReconnect
-//   Connecting         the session is up                          -> Connected
-//                      the session ends, the user's Connect       -> Idle
-//                      the session ends, an automatic attempt     -> WaitingToReconnect
-//   Connected          the session is lost and retrying is on     -> WaitingToReconnect
-//                      it ends otherwise (refused login, the
-//                      user's Disconnect or power key, retrying
-//                      off, the profile edited or deleted)        -> Idle
-//   WaitingToReconnect the wait is over                           -> AutoConnecting (automatic)
-//                      profileChosen (another profile), a power
-//                      key, setReconnectWanted(false)             -> Idle
+//   Idle                    connectProfile (the user's Connect)     -> AutoConnecting
+//   AutoConnecting          the auto-connector says the service
+//                           answers                                 -> Connecting
+//   Connecting              the session is up                       -> Connected
+//   Connected               the session is lost, retrying is on     -> WaitingToReconnect
+//   WaitingToReconnect      the wait is over                        -> AutoConnectingAutomatic
+//   AutoConnectingAutomatic the service answers                     -> ConnectingAutomatic
+//                           it fails                                -> WaitingToReconnect
+//   ConnectingAutomatic     the session is up                       -> Connected
+//                           the session ends                        -> WaitingToReconnect
 //   WaitingToReconnect,
-//   AutoConnecting     profilesWindowOpening                      -> Idle, paused
-//     (automatic)
-//   Idle, paused       profilesWindowClosed, its profile still
-//                      there and retrying still wanted            -> WaitingToReconnect
-//                      otherwise                                  -> Idle
-//   any                disconnect(), shutdown()                   -> Idle (from Connected
-//                                                                    once the session reports its
-//                                                                    end)
+//   AutoConnectingAutomatic profilesWindowOpening, or a loss while
+//   ConnectingAutomatic,    it is open, retrying on                 -> IdlePaused
+//   Connected
+//   IdlePaused              profilesWindowClosed, its profile still
+//                           there and retrying still wanted         -> WaitingToReconnect
+//   any                     what ends it otherwise: disconnect()
+//                           (from Connected once the session
+//                           reports its end), shutdown(), a failed
+//                           or refused user's attempt, a power key,
+//                           another profile or retrying switched
+//                           off in the automatic states, the
+//                           profile edited or deleted               -> Idle
+//
+// WaitingToReconnect, AutoConnectingAutomatic, ConnectingAutomatic and
+// IdlePaused are the automatic states: whatever the user does that ends the
+// waiting ends the attempt and the session it is opening too.
 //
 // Promises:
 // - An automatic attempt opens no window, takes no focus, saves nothing,
@@ -58,8 +64,20 @@ class Session;
 class ConnectionController : public QObject {
     Q_OBJECT
 public:
-    enum class State { Idle, AutoConnecting, Connecting, Connected, WaitingToReconnect };
+    enum class State {
+        Idle,
+        IdlePaused,  // a retried loss waits for the profiles window to close
+        AutoConnecting,
+        AutoConnectingAutomatic,
+        Connecting,
+        ConnectingAutomatic,
+        Connected,
+        WaitingToReconnect,
+    };
     Q_ENUM(State)
+
+    // The table above: whether setState() takes `from` -> `to`.
+    static bool allows(State from, State to);
 
     // Why the user's side ends a connection or the waiting; said in the log.
     enum class Reason { User, WindowClosed, ProfileChanged, ReconnectOff };
@@ -74,7 +92,9 @@ public:
 
     State state() const { return state_; }
     // The attempt in progress is the controller's own, not the user's.
-    bool automatic() const { return automatic_; }
+    bool automatic() const {
+        return state_ == State::AutoConnectingAutomatic || state_ == State::ConnectingAutomatic;
+    }
     // The user ended the session; its end is not reported yet.
     bool closing() const { return closing_; }
     // The receiver a lost session is tried again with.
@@ -170,16 +190,15 @@ private:
     Reconnector reconnect_;
     tConnectionProfile target_;  // the profile of the connection in progress
     tConnectionProfile lost_;    // the profile of the last session that came up
-    bool automatic_ = false;
     bool closing_ = false;
     bool offRequested_ = false;  // the user's power key went out in this session
     bool receiverOff_ = false;   // the last automatic attempt found it off
     bool profilesOpen_ = false;
     bool pictureSeen_ = false;  // since the session came up
-    bool pausedForProfiles_ = false;
     bool wanted_ = true;
     bool allowed_ = true;
     bool shutDown_ = false;
+    bool questionOpen_ = false;  // the power-off question waits for its answer
     quint32 countdownShown_ = 0;
 };
 

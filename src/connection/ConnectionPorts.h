@@ -50,6 +50,7 @@ enum class AttemptOutcome {
     ServiceAnswers,  // the receiver's service accepted a connection
     ReceiverOff,     // the transmitter says the receiver is off
     NoAnswer,        // no transmitter, or no service, within the profile's times
+    Refused,         // the service's port refused the probe (or the host is unreachable)
 };
 
 // The auto-connector's steps for an attempt nobody asked for: no window, no

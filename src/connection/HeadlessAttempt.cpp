@@ -1,6 +1,7 @@
 #include "connection/HeadlessAttempt.h"
 
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/Errors.h"
 #include "platform/WriteLog.h"
@@ -9,6 +10,7 @@ namespace nimbrel {
 
 HeadlessAttempt::HeadlessAttempt(QObject* parent) : QObject(parent), timer_(new QTimer(this)) {
     core_.setPowerOnAllowed(false);
+    core_.setUnattended(true);
     timer_->setInterval(AutoConnector::kStepMs);
     connect(timer_, &QTimer::timeout, this, &HeadlessAttempt::step);
     connect(&core_, &AutoConnector::timerStopRequested, timer_, &QTimer::stop);
@@ -18,7 +20,9 @@ HeadlessAttempt::HeadlessAttempt(QObject* parent) : QObject(parent), timer_(new 
 HeadlessAttempt::~HeadlessAttempt() = default;
 
 void HeadlessAttempt::start(const tConnectionProfile& profile) {
-    core_.FormShow(profile);
+    tConnectionProfile bounded = profile;
+    bounded.NimbrelTimeout = std::min(bounded.NimbrelTimeout, kProbeSeconds);
+    core_.FormShow(bounded);
     timer_->start();
 }
 
@@ -39,10 +43,12 @@ void HeadlessAttempt::step() {
 
 void HeadlessAttempt::end(bool succeeded) {
     const bool off = core_.receiverOff();
+    const bool refused = core_.probeRefused();
     core_.FormClose();
     if (!finished) return;
     finished(succeeded ? AttemptOutcome::ServiceAnswers
              : off     ? AttemptOutcome::ReceiverOff
+             : refused ? AttemptOutcome::Refused
                        : AttemptOutcome::NoAnswer);
 }
 

@@ -13,7 +13,9 @@ namespace nimbrel {
 // The auto-connector's steps without their window, for the controller's own
 // attempts: the same core and the same log lines, stepped by a timer of its
 // own every 200 ms. It never sends the power-on key (a receiver that is off
-// ends the attempt as ReceiverOff), and a failure shows no message box.
+// ends the attempt as ReceiverOff), and a failure shows no message box. It
+// probes the service once, for at most kProbeSeconds: the attempts come
+// again, and a receiver away all night must not fill the log.
 class HeadlessAttempt : public QObject, public AttemptPort {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
 
     // Where the outcome goes.
     std::function<void(AttemptOutcome)> finished;
+
+    static constexpr qint32 kProbeSeconds = 10;
 
 private:
     void step();

@@ -7,7 +7,8 @@ namespace nimbrel {
 quint32 Reconnector::delayMs(int attempt) {
     constexpr int kDoublings = 5;  // 1, 2, 4, 8, 16 s
     if (attempt < 1) attempt = 1;
-    return attempt <= kDoublings ? 1000u << (attempt - 1) : 30000u;
+    if (attempt <= kDoublings) return 1000u << (attempt - 1);
+    return attempt == kDoublings + 1 ? 30000u : 60000u;
 }
 
 void Reconnector::setEnabled(bool enabled) {
@@ -23,6 +24,13 @@ void Reconnector::sessionUp() {
 bool Reconnector::sessionLost(quint32 now) {
     if (!engaged_) return false;
     ++attempt_;
+    deadline_ = now + delayMs(attempt_);
+    waiting_ = true;
+    return true;
+}
+
+bool Reconnector::resume(quint32 now) {
+    if (!engaged_ || attempt_ < 1) return false;
     deadline_ = now + delayMs(attempt_);
     waiting_ = true;
     return true;

@@ -5,7 +5,8 @@
 namespace nimbrel {
 
 // When to try again after a session that the user did not end was lost:
-// after 1, 2, 4, 8 and 16 s, then every 30 s, until a stop. Widget-free and
+// after 1, 2, 4, 8, 16 and 30 s, then every 60 s, until a stop: a receiver
+// in standby overnight costs a line or two of log a minute. Widget-free and
 // driven by the caller's tick count, so the window's timer and the tests
 // share one clock.
 //
@@ -38,6 +39,9 @@ public:
     quint32 secondsLeft(quint32 now) const;
     // True once when the wait is over: the caller then starts the attempt.
     bool takeDue(quint32 now);
+    // The same attempt scheduled again after a pause (the profiles window):
+    // a pause is no loss. False when nothing is to be retried.
+    bool resume(quint32 now);
     // The user's Connect during the wait connects at once: the wait ends,
     // and should that attempt fail the schedule goes on.
     void cancelWait() { waiting_ = false; }

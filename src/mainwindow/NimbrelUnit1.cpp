@@ -29,6 +29,7 @@
 #include "mainwindow/Accessibles.h"
 #include "mainwindow/DirectModePanel.h"
 #include "mainwindow/HelpDialogs.h"
+#include "mainwindow/PowerOffQuestion.h"
 #include "mainwindow/TrafficPanel.h"
 #include "mainwindow/ViewController.h"
 #include "mainwindow/ViewSettings.h"
@@ -357,8 +358,9 @@ QString TForm1::trayToolTip() const {
     const QString profile = ComboBox_Profile->currentText();
     using State = ConnectionController::State;
     const State now = connection_->state();
+    const bool idle = now == State::Idle || now == State::IdlePaused;
     const QString state = now == State::Connected ? tr("connected")
-                          : now == State::Idle    ? tr("disconnected")
+                          : idle                  ? tr("disconnected")
                                                   : tr("connecting");
     if (profile.isEmpty()) return tr("Nimbrel - %1").arg(state);
     return tr("Nimbrel - %1 - %2").arg(profile, state);
@@ -387,15 +389,7 @@ void TForm1::showShortcuts() {
 }
 
 void TForm1::wireCore() {
-    connection_->askPowerOff = [this] {
-        //: The receiver asks before it is switched off during a recording.
-        const QString text =
-            tr("Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt "
-               "wird,\r\nkann der Topf nicht mehr ferngesteuert werden. Trotzdem "
-               "Abschaltbefehl senden?");
-        return Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text,
-                                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
+    connection_->askPowerOff = [this] { return PowerOffQuestion::ask(this); };
     connection_->runAutoConnector = [this](const tConnectionProfile&) {
         const int result = Form2_ ? Dialogs::instance().execModal(*Form2_) : mrAbort;
         if (closed_) return false;
@@ -424,7 +418,7 @@ void TForm1::showConnectionState() {
     Button_Connect->setText(state == State::Connected ? tr("Disconnect")
                             : reconnecting            ? cancelReconnectText()
                                                       : tr("Connect"));
-    Button_Connect->setEnabled(state == State::Idle || reconnecting ||
+    Button_Connect->setEnabled(state == State::Idle || state == State::IdlePaused || reconnecting ||
                                (state == State::Connected && !connection_->closing()));
     showHandsetState();
     if (closed_) return;
@@ -597,7 +591,8 @@ void TForm1::showHandsetState() {
 void TForm1::Button_ConnectClick() {
     using State = ConnectionController::State;
     switch (connection_->state()) {
-        case State::Idle: {
+        case State::Idle:
+        case State::IdlePaused: {  // the user's Connect ends the paused waiting
             holdConnect();
             const tConnectionProfile chosen = profiles_->currentProfile();
             // A failed save ends the click before anything started: the
@@ -629,7 +624,9 @@ void TForm1::Button_ConnectClick() {
             decoder_->ClearBackground();
             return;
         case State::AutoConnecting:
+        case State::AutoConnectingAutomatic:
         case State::Connecting:
+        case State::ConnectingAutomatic:
         case State::WaitingToReconnect:
             connection_->disconnect(ConnectionController::Reason::User);
             return;

@@ -264,6 +264,9 @@ bool TWSocket::Connect() {
 void TWSocket::Close() {
     WriteLog(LogLine() << "close " << d->ident());
     if (!d->transport) return;
+    // A close already under way keeps its end report: a second Close must
+    // not drop the transport that owes it.
+    const bool alreadyClosing = d->state == TWSocketState::wsClosed;
     d->state = TWSocketState::wsClosed;
     const QAbstractSocket::SocketState transportState = d->transport->state();
     if (!d->isTcp()) {
@@ -274,11 +277,16 @@ void TWSocket::Close() {
         case QAbstractSocket::ConnectedState:
             d->inClose = true;
             d->transport->disconnectFromHost();
+            // Bytes the system would not take yet: a peer that has stopped
+            // reading would hold the close (and its report) for ever, so
+            // they are dropped and the connection ends now.
+            if (d->transport->state() == QAbstractSocket::ClosingState) d->transport->abort();
             d->inClose = false;
             break;
         case QAbstractSocket::ClosingState:
             break;  // already on its way; the ended notification follows
         default:
+            if (alreadyClosing) break;
             // A pending attempt is abandoned without any notification: a fresh
             // transport takes its place, so it can never report in.
             dropTransport();

@@ -36,10 +36,10 @@ public:
 
     // Sends a datagram to where the last request came from.
     void reply(const QByteArray& data) { socket_.writeDatagram(data, peer_, peerPort_); }
-    // The same, but from another port of the same host: not the transmitter.
-    void replyFromElsewhere(const QByteArray& data) {
+    // The same, but from a fresh port of `host` (all of 127/8 is loopback).
+    void replyFrom(const QHostAddress& host, const QByteArray& data) {
         QUdpSocket other;
-        other.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        other.bind(host, 0);
         other.writeDatagram(data, peer_, peerPort_);
     }
 

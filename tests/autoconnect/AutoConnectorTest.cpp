@@ -452,10 +452,14 @@ protected:
         return corvix.received.back().data;
     }
 
-    // Sends a datagram from the transmitter and waits until it was handled.
-    void answer(const QByteArray& data) {
+    // Sends a datagram from the transmitter (or from another port of `host`)
+    // and waits until it was handled.
+    void answer(const QByteArray& data, const QHostAddress& host = {}) {
         const int before = logCount("WSocket_XMTDataAvailable: ErrCode=0");
-        corvix.reply(data);
+        if (host.isNull())
+            corvix.reply(data);
+        else
+            corvix.replyFrom(host, data);
         ASSERT_TRUE(test::waitUntil(
             [&] { return logCount("WSocket_XMTDataAvailable: ErrCode=0") > before; }));
     }
@@ -508,6 +512,35 @@ TEST_F(ReplyHandling, MatchingReplyTooShortForThePowerFlagIsDroppedWithALogLine)
     EXPECT_EQ(connector.ConnectState, TConnectState::StatusResponseReceived);
 }
 
+const QHostAddress kOtherHost(QStringLiteral("127.0.0.2"));
+
+// The reply's destination is fixed, its source port is not: the transmitter
+// is known by its address and the reply by its sequence byte. Anyone else is
+// dropped as a non-matching reply is, without a line of its own.
+TEST_F(ReplyHandling, RepliesAreTakenFromAnyPortOfTheTransmittersAddressOnly) {
+    struct Case {
+        const char* name;
+        QHostAddress from;
+        bool taken;
+    };
+    tick();
+    for (const Case& c : {Case{"the transmitter's own port", QHostAddress(), true},
+                          Case{"another port of the transmitter's address",
+                               QHostAddress(QHostAddress::LocalHost), true},
+                          Case{"another host", kOtherHost, false}}) {
+        SCOPED_TRACE(c.name);
+        connector.SequenceCounter = 7;
+        const int linesBefore = static_cast<int>(log.lines().size());
+        request();
+        answer(hex("0208000001"), c.from);
+        EXPECT_EQ(connector.ConnectState, c.taken ? TConnectState::StatusResponseReceived
+                                                  : TConnectState::WaitForStatusResponse);
+        for (qsizetype i = linesBefore; i < log.lines().size(); ++i)
+            EXPECT_FALSE(log.lines()[i].contains(QLatin1String("dropped")))
+                << log.lines()[i].toStdString();
+    }
+}
+
 // Each datagram is matched on its own: neither the rest of a long one nor a
 // datagram from anyone but the transmitter hides the reply behind it.
 TEST_F(ReplyHandling, StrayDatagramsNeverHideTheReplyBehindThem) {
@@ -521,7 +554,7 @@ TEST_F(ReplyHandling, StrayDatagramsNeverHideTheReplyBehindThem) {
     const Case cases[] = {
         {"300 bytes of another kind", QByteArray(300, '\xEE'), true},
         {"several large ones", QByteArray(4000, '\x02'), true},
-        {"a matching answer from another port", hex("0206000000"), false},
+        {"a matching answer from another host", hex("0206000000"), false},
     };
     tick();
     for (const Case& c : cases) {
@@ -530,17 +563,7 @@ TEST_F(ReplyHandling, StrayDatagramsNeverHideTheReplyBehindThem) {
         connector.ToppyOn = false;
         request();
         for (int i = 0; i < (c.stray.size() > 1000 ? 3 : 1); ++i) {
-            if (c.fromTransmitter) {
-                answer(c.stray);
-            } else {
-                corvix.replyFromElsewhere(c.stray);
-                ASSERT_TRUE(test::waitUntil([&] {
-                    return log.contains(
-                        QStringLiteral("WSocket_XMTDataAvailable: datagram from 127.0.0.1:%1 is "
-                                       "not the transmitter's, dropped")
-                            .arg(connector.WSocket_XMT->lastDatagramSenderPort()));
-                }));
-            }
+            answer(c.stray, c.fromTransmitter ? QHostAddress() : kOtherHost);
         }
         EXPECT_EQ(connector.ConnectState, TConnectState::WaitForStatusResponse);
         answer(hex("0206000001"));

@@ -90,6 +90,36 @@ TEST_F(AutoConnectorWindow, ShowsThreeRowsAndCountsDown) {
     EXPECT_EQ(form.result(), mrAbort);
 }
 
+// A refused service looks different from a slow one: the service row's
+// tooltip and description, and the log, say what the last probe found.
+TEST_F(AutoConnectorWindow, TheServiceRowSaysWhatTheLastProbeFound) {
+    struct Case {
+        const char* name;
+        quint32 driven;  // before the probe's outcome is looked at
+        QString finding;
+    };
+    for (const Case& c :
+         {Case{"refused", 0, QStringLiteral("connection refused")},
+          Case{"unanswered when its time is up", 121'000, QStringLiteral("no answer")}}) {
+        SCOPED_TRACE(c.name);
+        form.show();
+        form.Timer1->stop();  // the test steps by hand
+        AutoConnector& core = form.connector();
+        core.step();  // Init, without the transmitter
+        core.step();  // the probe
+        if (c.driven > 0)
+            Clock::advance(c.driven);
+        else
+            ASSERT_TRUE(test::waitUntil([&] { return core.probeFailed(); }));
+        core.step();
+        const QTreeWidgetItem* row = form.ListView1->topLevelItem(kNimbrelRow);
+        EXPECT_EQ(row->toolTip(0), c.finding);
+        EXPECT_EQ(row->data(0, Qt::AccessibleDescriptionRole).toString(), c.finding);
+        EXPECT_TRUE(log.contains(QStringLiteral("Nimbrel probe: ") + c.finding));
+        form.reject();
+    }
+}
+
 TEST_F(AutoConnectorWindow, EndsWithOkWhenTheServiceAccepts) {
     ASSERT_TRUE(service.listen());
     ConnectionProfiles[0] = profile(false, service.port());

@@ -5,8 +5,11 @@
 // outcomes a real session or auto-connector would.
 #include <gtest/gtest.h>
 
+#include <QMetaEnum>
 #include <QStringList>
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "ControllerFakes.h"
 #include "TestSupport.h"
@@ -55,8 +58,10 @@ public:  // the rows below reach into the fixture
         };
         controller->askPowerOff = [this] {
             calls << QStringLiteral("question");
+            if (duringQuestion) duringQuestion(*this);
             return answerYes;
         };
+        duringQuestion = nullptr;
         QObject::connect(controller.get(), &ConnectionController::statusText,
                          [this](const QString& text, quint32) { statusTexts << text; });
         QObject::connect(controller.get(), &ConnectionController::reconnectText,
@@ -98,6 +103,10 @@ public:  // the rows below reach into the fixture
         attempting();
         controller->attemptFinished(AttemptOutcome::ServiceAnswers);
     }
+    void paused() {
+        waiting();
+        controller->profilesWindowOpening();
+    }
 
     const tConnectionProfile kitchen = profileNamed(QStringLiteral("Kitchen"), "10.0.0.1");
     const tConnectionProfile lounge = profileNamed(QStringLiteral("Lounge"), "10.0.0.2");
@@ -109,6 +118,7 @@ public:  // the rows below reach into the fixture
     std::unique_ptr<ConnectionController> controller;
     bool windowSaysOk = true;
     bool answerYes = false;
+    std::function<void(ControllerTest&)> duringQuestion;
 };
 
 struct Row {
@@ -173,12 +183,12 @@ TEST_F(ControllerTest, Transitions) {
              t.wait(1);
              t.wait(999);
          },
-         State::AutoConnecting,
-         {"close", "attempt Kitchen 10.0.0.1"}},
+         State::AutoConnectingAutomatic,
+         {"attempt Kitchen 10.0.0.1"}},
         {"the attempt finds the service",
          &ControllerTest::attempting,
          [](ControllerTest& t) { t.controller->attemptFinished(AttemptOutcome::ServiceAnswers); },
-         State::Connecting,
+         State::ConnectingAutomatic,
          {"open Kitchen 10.0.0.1"}},
         {"the session is back",
          &ControllerTest::reconnecting,
@@ -199,8 +209,8 @@ TEST_F(ControllerTest, Transitions) {
              t.controller->attemptFinished(AttemptOutcome::ReceiverOff);
              t.wait(2000);
          },
-         State::AutoConnecting,
-         {"close", "attempt Kitchen 10.0.0.1"}},
+         State::AutoConnectingAutomatic,
+         {"attempt Kitchen 10.0.0.1"}},
         {"no answer: waits again",
          &ControllerTest::attempting,
          [](ControllerTest& t) { t.controller->attemptFinished(AttemptOutcome::NoAnswer); },
@@ -332,7 +342,7 @@ TEST_F(ControllerTest, Transitions) {
              t.controller->profilesWindowOpening();
              t.wait(60000);
          },
-         State::Idle,
+         State::IdlePaused,
          {"abort"}},
         {"the profiles window closes unchanged: the waiting goes on",
          &ControllerTest::waiting,
@@ -353,8 +363,8 @@ TEST_F(ControllerTest, Transitions) {
              t.controller->profilesWindowClosed();
              t.wait(60000);
          },
-         State::AutoConnecting,
-         {"close", "attempt Kitchen 10.0.0.1"}},
+         State::AutoConnectingAutomatic,
+         {"attempt Kitchen 10.0.0.1"}},
         {"the lost profile edited",
          &ControllerTest::waiting,
          [](ControllerTest& t) {
@@ -382,8 +392,137 @@ TEST_F(ControllerTest, Transitions) {
              t.down();
              t.wait(60000);
          },
+         State::IdlePaused,
+         {}},
+        {"the automatic attempt's session drops while the profiles window is open",
+         &ControllerTest::reconnecting,
+         [](ControllerTest& t) {
+             t.controller->profilesWindowOpening();
+             t.down();
+         },
+         State::IdlePaused,
+         {}},
+        {"opening and closing the profiles window is no loss: the attempt still comes after 1 s",
+         &ControllerTest::waiting,
+         [](ControllerTest& t) {
+             for (int i = 0; i < 3; ++i) {
+                 t.controller->profilesWindowOpening();
+                 t.controller->profilesWindowClosed();
+             }
+             t.wait(1000);
+         },
+         State::AutoConnectingAutomatic,
+         {"attempt Kitchen 10.0.0.1"}},
+        {"the user's Connect while paused",
+         &ControllerTest::paused,
+         [](ControllerTest& t) { t.controller->connectProfile(t.kitchen); },
+         State::Connecting,
+         {"close", "window Kitchen", "open Kitchen 10.0.0.1"}},
+        {"Disconnect while paused: the window's closing starts nothing",
+         &ControllerTest::paused,
+         [](ControllerTest& t) {
+             t.controller->disconnect(ConnectionController::Reason::User);
+             t.controller->profilesWindowClosed();
+             t.wait(60000);
+         },
          State::Idle,
          {}},
+
+        // The automatic attempt's session is opening: whatever ends the
+        // waiting ends it too, and nothing is retried.
+        {"power key by session while the automatic session opens",
+         &ControllerTest::reconnecting,
+         [](ControllerTest& t) {
+             t.controller->userKey(kPower);
+             t.wait(60000);
+         },
+         State::Idle,
+         {"close", "endAttempt", "key 1000a"}},
+        {"power key by infrared while the automatic session opens",
+         &ControllerTest::reconnecting,
+         [](ControllerTest& t) {
+             t.controller->userInfrared(kInfraredPower);
+             t.wait(60000);
+         },
+         State::Idle,
+         {"close", "endAttempt", "infrared 50af via Kitchen"}},
+        {"another profile chosen while the automatic session opens",
+         &ControllerTest::reconnecting,
+         [](ControllerTest& t) {
+             t.controller->profileChosen(t.lounge);
+             t.wait(60000);
+         },
+         State::Idle,
+         {"close", "endAttempt"}},
+        {"Disconnect while the automatic session opens",
+         &ControllerTest::reconnecting,
+         [](ControllerTest& t) {
+             t.controller->disconnect(ConnectionController::Reason::User);
+             t.wait(60000);
+         },
+         State::Idle,
+         {"close", "endAttempt"}},
+        {"Exit while the automatic session opens",
+         &ControllerTest::reconnecting,
+         [](ControllerTest& t) { t.controller->shutdown(); },
+         State::Idle,
+         {"close", "endAttempt", "shutdown"}},
+
+        // Reports that come late or out of order change nothing.
+        {"a second Disconnect before the first close is reported",
+         &ControllerTest::connected,
+         [](ControllerTest& t) {
+             t.controller->disconnect(ConnectionController::Reason::User);
+             t.controller->disconnect(ConnectionController::Reason::User);
+             t.down();
+         },
+         State::Idle,
+         {"close"}},
+        {"an attempt's outcome while connected",
+         &ControllerTest::connected,
+         [](ControllerTest& t) { t.controller->attemptFinished(AttemptOutcome::ServiceAnswers); },
+         State::Connected,
+         {}},
+        {"a session nobody opened comes up while waiting: closed",
+         &ControllerTest::waiting,
+         [](ControllerTest& t) { t.up(); },
+         State::WaitingToReconnect,
+         {"close"}},
+        {"the user's Connect while connected",
+         &ControllerTest::connected,
+         [](ControllerTest& t) { t.controller->connectProfile(t.lounge); },
+         State::Connected,
+         {}},
+        {"a session's end during an automatic attempt is not the attempt's",
+         &ControllerTest::attempting,
+         [](ControllerTest& t) { t.down(); },
+         State::AutoConnectingAutomatic,
+         {}},
+
+        // The session drops while the receiver's power-off question is open.
+        {"the session drops during the question, No: the loss is retried",
+         &ControllerTest::connected,
+         [](ControllerTest& t) {
+             t.controller->userKey(kPower);
+             t.duringQuestion = [](ControllerTest& u) {
+                 u.down();
+                 u.wait(60000);  // no attempt while the question waits
+             };
+             t.controller->powerOffQuestion();
+         },
+         State::WaitingToReconnect,
+         {"key 1000a", "question"}},
+        {"the session drops during the question, Yes: nothing more is sent or tried",
+         &ControllerTest::connected,
+         [](ControllerTest& t) {
+             t.controller->userKey(kPower);
+             t.answerYes = true;
+             t.duringQuestion = [](ControllerTest& u) { u.down(); };
+             t.controller->powerOffQuestion();
+             t.wait(60000);
+         },
+         State::Idle,
+         {"key 1000a", "question"}},
         {"the connected profile deleted, then the loss",
          &ControllerTest::connected,
          [](ControllerTest& t) {
@@ -423,15 +562,38 @@ TEST_F(ControllerTest, Transitions) {
          State::Idle,
          {"close", "window Kitchen", "open Kitchen 10.0.0.1"}},
     };
+    std::set<std::pair<State, State>> seen;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TearDown();
         SetUp();
+        const qsizetype logBefore = log.lines().size();
+        QObject::connect(controller.get(), &ConnectionController::stateChanged,
+                         [&, from = controller->state()](State to) mutable {
+                             seen.insert({from, to});
+                             from = to;
+                         });
         if (row.from) (this->*row.from)();
         calls.clear();
         row.event(*this);
         EXPECT_EQ(controller->state(), row.expected);
         EXPECT_EQ(calls, row.expectedCalls);
+        for (qsizetype i = logBefore; i < log.lines().size(); ++i)
+            EXPECT_FALSE(log.lines()[i].startsWith(QLatin1String("Connection: no transition")))
+                << log.lines()[i].toStdString();
+    }
+
+    // Every transition the header's table allows is taken by some row, and
+    // every state is entered.
+    const QMetaEnum states = QMetaEnum::fromType<State>();
+    for (int i = 0; i < states.keyCount(); ++i) {
+        for (int j = 0; j < states.keyCount(); ++j) {
+            const auto from = static_cast<State>(states.value(i));
+            const auto to = static_cast<State>(states.value(j));
+            if (from == to || !ConnectionController::allows(from, to)) continue;
+            EXPECT_TRUE(seen.count({from, to}))
+                << "no row goes from " << states.key(i) << " to " << states.key(j);
+        }
     }
 }
 
@@ -469,8 +631,8 @@ TEST_F(ControllerTest, TheStateSignalFollowsEveryChangeOnce) {
     controller->attemptFinished(AttemptOutcome::ServiceAnswers);
     up();
     EXPECT_EQ(seen, (std::vector<State>{State::AutoConnecting, State::Connecting, State::Connected,
-                                        State::WaitingToReconnect, State::AutoConnecting,
-                                        State::Connecting, State::Connected}));
+                                        State::WaitingToReconnect, State::AutoConnectingAutomatic,
+                                        State::ConnectingAutomatic, State::Connected}));
     EXPECT_FALSE(controller->automatic());
 }
 

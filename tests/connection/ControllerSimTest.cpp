@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QWindow>
+#include <cstdio>
 #include <memory>
 
 #include "LoopbackSimulator.h"
@@ -71,10 +72,10 @@ protected:
         for (quint32 driven = 0; driven < ms; driven += 500) {
             Clock::advance(500);
             controller_->tick();
-            if (controller_->state() != State::AutoConnecting) continue;
+            if (controller_->state() != State::AutoConnectingAutomatic) continue;
             ++attempts;
-            EXPECT_TRUE(
-                waitUntil([&] { return controller_->state() != State::AutoConnecting; }, 20000));
+            EXPECT_TRUE(waitUntil(
+                [&] { return controller_->state() != State::AutoConnectingAutomatic; }, 20000));
         }
         return attempts;
     }
@@ -99,7 +100,7 @@ TEST_F(ControllerAgainstSimulator, ADroppedSessionComesBackWithNoWindow) {
 
     Clock::advance(1000);
     controller.tick();
-    EXPECT_EQ(controller.state(), State::AutoConnecting);
+    EXPECT_EQ(controller.state(), State::AutoConnectingAutomatic);
     ASSERT_TRUE(waitUntil([&] { return simulator_->receiver().loggedInCount() == 1; }, 20000));
     EXPECT_EQ(controller.state(), State::Connected);
     EXPECT_FALSE(anyWindowShown());
@@ -137,6 +138,50 @@ TEST_F(ControllerAgainstSimulator, AReceiverSwitchedOffWithItsOwnHandsetStaysOff
     driveFor(30000);
     ASSERT_TRUE(waitUntil([&] { return simulator_->receiver().loggedInCount() == 1; }, 20000));
     EXPECT_EQ(controller.state(), State::Connected);
+}
+
+// A receiver whose service is away (its port refusing) for ten minutes of
+// driven time costs a handful of attempts and log lines a minute; each says
+// what it found. Once the service is back the next attempt finds it.
+TEST_F(ControllerAgainstSimulator, AServiceAwayForTenMinutesCostsLittleAndIsFoundOnItsReturn) {
+    profile_.CorvixInUse = false;
+    ConnectionProfiles[0] = profile_;
+    ConnectionController& controller = connected();
+    sim::SimConfig config = loopbackSimConfig();
+    config.servicePort = profile_.ToppyPort;
+    simulator_.reset();
+    ASSERT_TRUE(waitUntil([&] { return controller.state() == State::WaitingToReconnect; }));
+
+    constexpr quint32 kMinute = 60000;
+    driveFor(kMinute);
+    const qsizetype linesBefore = log_.lines().size();
+    const int attempts = driveFor(9 * kMinute);
+    const auto lines = static_cast<double>(log_.lines().size() - linesBefore);
+    const int refusals =
+        static_cast<int>(log_.lines().filter(QStringLiteral("failed (connection refused)")).size());
+    std::printf("away: %.1f attempts and %.1f log lines a minute after the first minute\n",
+                attempts / 9.0, lines / 9.0);
+    EXPECT_LE(attempts, 10) << "one attempt a minute";
+    EXPECT_GE(attempts, 8);
+    EXPECT_LE(lines / attempts, 10.0) << "a few lines an attempt";
+    EXPECT_GE(refusals, attempts);
+    EXPECT_EQ(controller.state(), State::WaitingToReconnect);
+
+    // Back on the same port, half-way through a wait: driven time until the
+    // session is up again.
+    driveFor(kMinute / 2);
+    simulator_ = std::make_unique<sim::Simulator>(config);
+    QString error;
+    ASSERT_TRUE(simulator_->start(&error)) << error.toStdString();
+    quint32 driven = 0;
+    while (controller.state() != State::Connected && driven <= kMinute) {
+        driven += 500;
+        driveFor(500);
+        waitUntil([&] { return controller.state() != State::ConnectingAutomatic; });
+    }
+    std::printf("back: connected after %u ms of driven time\n", driven);
+    EXPECT_EQ(controller.state(), State::Connected);
+    EXPECT_LE(driven, kMinute + 500) << "the next attempt finds it";
 }
 
 }  // namespace

@@ -24,13 +24,13 @@ std::vector<quint32> waitsOfFailingAttempts(Reconnector& r, quint32 start, int a
     return waits;
 }
 
-TEST(Reconnector, BacksOffOneTwoFourEightSixteenThenEveryThirtySeconds) {
+TEST(Reconnector, BacksOffOneTwoFourEightSixteenThirtyThenEverySixtySeconds) {
     for (const quint32 start : {5000u, 0xFFFFF000u}) {  // also across the wrap
         SCOPED_TRACE(start);
         Reconnector r;
         r.sessionUp();
         EXPECT_EQ(waitsOfFailingAttempts(r, start, 8),
-                  (std::vector<quint32>{1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000}));
+                  (std::vector<quint32>{1000, 2000, 4000, 8000, 16000, 30000, 60000, 60000}));
     }
 }
 

@@ -7,18 +7,22 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include "MainWindowTestFixture.h"
 #include "handset/HandsetPanel.h"
 #include "handset/RemoteImage.h"
 #include "mainwindow/DirectModePanel.h"
+#include "mainwindow/PowerOffQuestion.h"
 #include "mainwindow/TrafficPanel.h"
 #include "mainwindow/ViewController.h"
 #include "osd/OsdDecoder.h"
 #include "platform/Clock.h"
+#include "translations/Translations.h"
 
 namespace nimbrel::test {
 namespace {
@@ -344,22 +348,85 @@ TEST_F(SessionWindowTest, DirectModeFollowsClicksAndTheReceiversEvents) {
     EXPECT_EQ(look(), green);
 }
 
-TEST_F(SessionWindowTest, PowerOffQuestionSendsTheShiftedPowerKeyOnYes) {
+// The receiver's question protects its recording: a question icon, and No
+// the default, so an Enter meant for the picture sends nothing; only Yes sends
+// the confirmation.
+TEST_F(SessionWindowTest, PowerOffQuestionSendsTheConfirmationOnlyOnYes) {
+    struct Case {
+        const char* name;
+        std::function<void(QMessageBox&)> answer;
+        std::vector<quint32> sent;
+    };
+    constexpr quint32 kMarker = 0x00010001;  // sent after the answer, to wait for
+    const Case cases[] = {
+        {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, {3, kMarker}},
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, {3, kMarker}},
+        {"Yes",
+         [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); },
+         {3, 0x1001000A, 3, kMarker}},
+    };
     start(receiver.port());
     form1->Timer1->stop();
     connectTo(receiver);
-    receiver.clearReceived();
-    receiver.sendEvent(0);
-    ASSERT_TRUE(waitUntil([&] { return form1->connection().session()->PendingEvent() == 0; }));
-    form1->Timer1Timer();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Nimbrel"));
-    EXPECT_EQ(dialogs.messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
-        QString::fromUtf8("Es läuft gerade eine Aufnahme. Sobald der Aufnahme-Dialog angezeigt "
-                          "wird,\r\nkann der Topf")));
-    ASSERT_TRUE(waitUntil([&] { return receiver.words().size() >= 2; }));
-    EXPECT_EQ(receiver.words(), (std::vector<quint32>{3, 0x1001000A}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        dialogs.onExecModal = [&](QDialog& dialog) {
+            ++asked;
+            auto& box = static_cast<QMessageBox&>(dialog);
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("Nimbrel"));
+            EXPECT_EQ(box.icon(), QMessageBox::Question);
+            EXPECT_EQ(box.standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+            box.open();
+            c.answer(box);
+            EXPECT_FALSE(box.isVisible());
+            return box.result();
+        };
+        // Everything sent before the question has arrived.
+        receiver.clearReceived();
+        form1->connection().session()->SendKey(kMarker);
+        ASSERT_TRUE(waitUntil(
+            [&] { return !receiver.words().empty() && receiver.words().back() == kMarker; }));
+        receiver.clearReceived();
+        receiver.sendEvent(0);
+        ASSERT_TRUE(waitUntil([&] { return form1->connection().session()->PendingEvent() == 0; }));
+        form1->Timer1Timer();
+        EXPECT_EQ(asked, 1);
+        form1->connection().session()->SendKey(kMarker);
+        ASSERT_TRUE(waitUntil(
+            [&] { return !receiver.words().empty() && receiver.words().back() == kMarker; }));
+        std::vector<quint32> sent = receiver.words();
+        std::erase(sent, 0u);  // the keep-alive the window's tick may send
+        EXPECT_EQ(sent, c.sent);
+    }
+}
+
+// The question speaks the user's language; the German one is the receiver's
+// own wording.
+TEST(PowerOffQuestionText, SpeaksTheUsersLanguage) {
+    struct Case {
+        const char* language;
+        QString start;
+    };
+    for (const Case& c :
+         {Case{"en", QStringLiteral("A recording is running. Once the recording dialog is shown,\n"
+                                    "the Toppy can no longer be remote controlled.")},
+          Case{"de", QString::fromUtf8("Es läuft gerade eine Aufnahme. Sobald der "
+                                       "Aufnahme-Dialog angezeigt wird,\r\nkann der Topf "
+                                       "nicht mehr ferngesteuert werden. Trotzdem "
+                                       "Abschaltbefehl senden?")}}) {
+        SCOPED_TRACE(c.language);
+        ASSERT_EQ(installTranslations(*qApp, {QString::fromLatin1(c.language)},
+                                      QStringLiteral("/nonexistent")),
+                  QString::fromLatin1(c.language));
+        const std::unique_ptr<QMessageBox> box = PowerOffQuestion::make(nullptr);
+        EXPECT_TRUE(box->text().startsWith(c.start)) << box->text().toStdString();
+        for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
 }
 
 TEST_F(SessionWindowTest, KeysOnThePictureSendTheirMappedCodes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -366,6 +367,37 @@ TEST_F(TcpFixture, ClosingAPendingAttemptReportsNothing) {
     peer.reset(server.nextPendingConnection());
     ASSERT_TRUE(waitUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(rec.events.empty());
+}
+
+// Every close of a connection that was up ends with exactly one end report,
+// however it is asked for: twice before the first is reported (a script's
+// Disconnect after the user's), or with more queued than a peer that has
+// stopped reading will ever take.
+TEST_F(TcpFixture, EveryCloseOfAnOpenConnectionIsReportedOnce) {
+    struct Case {
+        const char* name;
+        qint32 queuedBytes;
+        int closes;
+    };
+    for (const Case& c : {Case{"closed twice before the report", 0, 2},
+                          Case{"64 MiB unsent to a peer that stopped reading", 64 << 20, 1},
+                          Case{"64 MiB unsent, closed twice", 64 << 20, 2}}) {
+        SCOPED_TRACE(c.name);
+        socket = std::make_unique<TWSocket>();
+        rec = Recorder{};
+        rec.attach(*socket);
+        connectSocket();
+        if (c.queuedBytes > 0) {
+            const QByteArray bytes(c.queuedBytes, 'x');
+            ASSERT_EQ(socket->Send(bytes.constData(), c.queuedBytes), c.queuedBytes);
+        }
+        for (int i = 0; i < c.closes; ++i) socket->Close();
+        ASSERT_TRUE(waitUntil([&] { return rec.count(Recorder::Closed) == 1; }));
+        // A report owed to a dropped transport would come at the next turns.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rec.count(Recorder::Closed), 1);
+        EXPECT_EQ(socket->State(), TWSocketState::wsClosed);
+    }
 }
 
 // A failed attempt is reported after Connect has returned, whether the
