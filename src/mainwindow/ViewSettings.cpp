@@ -16,6 +16,7 @@ const QString kAspect = QStringLiteral("ViewAspect");  // 0 pixels 1:1, 1 4:3, 2
 const QString kFullScreen = QStringLiteral("ViewFullScreen");
 const QString kShowHandset = QStringLiteral("ViewShowHandset");
 const QString kShowHandsetWindowed = QStringLiteral("ViewShowHandsetWindowed");
+const QString kSmoothScaling = QStringLiteral("ViewSmoothScaling");
 
 constexpr int kFitZoom = 0;
 
@@ -53,6 +54,7 @@ ViewSettings loadViewSettings(const SettingsKey& key) {
     view.fullScreen = readChoice(key, kFullScreen, {0, 1}, 0) != 0;
     view.showHandset = readChoice(key, kShowHandset, {0, 1}, 0) != 0;
     view.showHandsetWindowed = readChoice(key, kShowHandsetWindowed, {0, 1}, 1) != 0;
+    view.scale.smooth = readChoice(key, kSmoothScaling, {0, 1}, 1) != 0;
     return view;
 }
 
@@ -62,6 +64,7 @@ void saveViewSettings(SettingsKey& key, const ViewSettings& view) {
     key.WriteInteger(kFullScreen, view.fullScreen ? 1 : 0);
     key.WriteInteger(kShowHandset, view.showHandset ? 1 : 0);
     key.WriteInteger(kShowHandsetWindowed, view.showHandsetWindowed ? 1 : 0);
+    key.WriteInteger(kSmoothScaling, view.scale.smooth ? 1 : 0);
 }
 
 }  // namespace nimbrel
