@@ -179,11 +179,12 @@ void ScreenCanvas::paintEvent(QPaintEvent* event) {
 // its worker threads; a buffer of our own widened by hand cost twice the
 // client's time per full screen). Whole image pixels are drawn, placed where
 // the whole picture's scaling puts them, so every device pixel samples the
-// image at the same point as in a full repaint; the painter clips them to the
-// changed rectangle. A smooth scaling blends each device pixel from the image
-// pixels around its centre, so the source takes one pixel more on each side:
-// the engine clamps its samples to the source, which must not cut the blend
-// short at the rectangle's edge (a seam) where the image goes on.
+// image at the same point as in a full repaint. The painter's clip is the
+// repainted region, no clip of our own: a clip rectangle on top of it costs
+// the engine its fast scaled blit (twice the client's time at 200 %). A smooth scaling blends each
+// device pixel from the image pixels around its centre, so the source takes one pixel more on each
+// side: the engine clamps its samples to the source, which must not cut the blend short at the
+// rectangle's edge (a seam) where the image goes on.
 void ScreenCanvas::paintScaled(QPainter& painter, const QRegion& region, const QRect& picture,
                                bool smooth) {
     const QImage& image = decoder_.Image1();
@@ -202,10 +203,7 @@ void ScreenCanvas::paintScaled(QPainter& painter, const QRegion& region, const Q
                                  .intersected(image.rect());
         const QRectF target(origin.x() + source.x() * sx, origin.y() + source.y() * sy,
                             source.width() * sx, source.height() * sy);
-        painter.save();
-        painter.setClipRect(area, Qt::IntersectClip);
         painter.drawImage(target, image, source);
-        painter.restore();
     }
 }
 
