@@ -13,9 +13,15 @@
 // The client's log lines (one per OSD block, as the program writes them) go
 // to a file, as for a user who keeps the log (--log FILE; by default a
 // temporary file, removed at the end), so their cost is part of the figures.
-// With --zoom PERCENT (100, 150 or 200) the decoder's picture is shown on a
-// real canvas widget (offscreen) at that zoom, and every pass paints what it
-// changed before it counts as done; without it, no widget paints.
+// With --zoom PERCENT (50 to 400) the decoder's picture is shown on a real
+// canvas widget (offscreen) at that zoom, and every pass paints what it
+// changed before it counts as done; without it, no widget paints. --smooth 0
+// draws factors that are not whole numbers without smoothing (default 1).
+// With --zooms P,Q,... the full-screen run takes its slices at each zoom in
+// turn (the keys run at the first), so the figures of all come from the same
+// minutes of the same machine:
+//   client_cpu_ms_per_full_screen_zoomP for each, and its ratio to the first
+//   zoom_to_first_cpu_ratio_zoomP (the goal at 200 and 137 against 100: 1.3).
 // With --scale S (2 or 3) the offscreen platform gets two screens, one of
 // device pixel ratio 1 and one of S, and the full-screen run alternates the
 // canvas between them in quarters, so both figures come from the same minutes
@@ -256,6 +262,8 @@ int main(int argc, char** argv) {
     double seconds = 5;
     int keys = 500;
     int zoom = 0;  // no canvas
+    std::vector<int> zooms;
+    bool smooth = true;
     QString logPath;
     double decoderSeconds = 2;  // 0: not measured, for profiling the client alone
     const QStringList args = app.arguments();
@@ -263,14 +271,22 @@ int main(int argc, char** argv) {
         if (args[i] == QLatin1String("--seconds")) seconds = args[i + 1].toDouble();
         if (args[i] == QLatin1String("--keys")) keys = args[i + 1].toInt();
         if (args[i] == QLatin1String("--zoom")) zoom = args[i + 1].toInt();
+        if (args[i] == QLatin1String("--smooth")) smooth = args[i + 1].toInt() != 0;
+        if (args[i] == QLatin1String("--zooms")) {
+            for (const QString& step : args[i + 1].split(QLatin1Char(',')))
+                zooms.push_back(step.toInt());
+        }
         if (args[i] == QLatin1String("--log")) logPath = args[i + 1];
         if (args[i] == QLatin1String("--decoder-seconds")) decoderSeconds = args[i + 1].toDouble();
     }
+    if (!zooms.empty()) zoom = zooms.front();
     if (scale != 1 && zoom == 0) zoom = 100;  // the scale is the canvas's
-    if (seconds <= 0 || keys <= 0 || (zoom != 0 && zoom != 100 && zoom != 150 && zoom != 200))
+    const auto offered = [](int percent) { return percent >= 50 && percent <= 400; };
+    if (seconds <= 0 || keys <= 0 || (zoom != 0 && !offered(zoom)) ||
+        !std::all_of(zooms.begin(), zooms.end(), offered) || (scale != 1 && zooms.size() > 1))
         return fail(
-            "usage: nimbrel-e2e-bench [--seconds S] [--keys N] [--zoom 100|150|200] [--scale 2|3] "
-            "[--log FILE] [--decoder-seconds S]");
+            "usage: nimbrel-e2e-bench [--seconds S] [--keys N] [--zoom PERCENT | --zooms P,Q,...] "
+            "[--smooth 0|1] [--scale 2|3] [--log FILE] [--decoder-seconds S]");
 
     // The figures go to the real standard output; the program's log lines to
     // the log file.
@@ -305,7 +321,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<ScreenCanvas> canvas;
     if (zoom != 0) {
         canvas = std::make_unique<ScreenCanvas>(decoder);
-        canvas->setScale({zoom, Aspect::Pixels, false});
+        canvas->setScale({zoom, Aspect::Pixels, false, smooth});
         canvas->show();
         QCoreApplication::processEvents();
         sink.painting = true;
@@ -423,7 +439,20 @@ int main(int argc, char** argv) {
 
     Stretch run;
     Stretch scaled;
-    if (scale == 1) {
+    std::vector<Stretch> atZoom(zooms.size());
+    if (zooms.size() > 1) {
+        // Two slices a zoom, taken in turn, so a change of the machine's
+        // load falls on every figure alike.
+        const size_t slices = 2 * zooms.size();
+        for (size_t slice = 0; slice < slices; ++slice) {
+            const size_t which = slice % zooms.size();
+            canvas->setScale({zooms[which], Aspect::Pixels, false, smooth});
+            canvas->repaint();
+            if (!fullScreens(seconds / static_cast<double>(slices), atZoom[which]))
+                return fail("the full-screen updates stopped arriving");
+        }
+        run = atZoom.front();
+    } else if (scale == 1) {
         if (!fullScreens(seconds, run)) return fail("the full-screen updates stopped arriving");
     } else {
         const QList<QScreen*> all = QGuiApplication::screens();
@@ -477,6 +506,18 @@ int main(int argc, char** argv) {
                      static_cast<long long>(updates), scale,
                      static_cast<long long>(scaled.updates));
     }
+    for (size_t i = 1; i < zooms.size(); ++i) {
+        if (atZoom[i].updates <= 0) return fail("no full-screen update was counted at a zoom");
+        const double perUpdate = atZoom[i].cpuMs / static_cast<double>(atZoom[i].updates);
+        std::fprintf(json,
+                     ", \"client_cpu_ms_per_full_screen_zoom%d\": %.3f, "
+                     "\"zoom_to_first_cpu_ratio_zoom%d\": %.2f, \"full_screen_updates_zoom%d\": "
+                     "%lld",
+                     zooms[i], perUpdate, zooms[i],
+                     perUpdate / (cpu / static_cast<double>(updates)), zooms[i],
+                     static_cast<long long>(atZoom[i].updates));
+    }
+    if (zoom != 0) std::fprintf(json, ", \"smooth\": %d", smooth ? 1 : 0);
     std::fprintf(json, "}\n");
     std::fclose(json);
     return 0;

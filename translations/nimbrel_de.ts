@@ -758,7 +758,7 @@ kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</
         <translation>Bild des Receiver-Bildschirms</translation>
     </message>
     <message>
-        <location line="+140"/>
+        <location line="+155"/>
         <source>The receiver&apos;s on-screen display, live. Keys typed here go to the receiver.</source>
         <translation>Die Bildschirmanzeige des Receivers, live. Hier getippte Tasten gehen an den Receiver.</translation>
     </message>
@@ -1424,7 +1424,12 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>Fernbedienung ze&amp;igen</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
+        <source>S&amp;mooth scaling</source>
+        <translation>&amp;Weich skalieren</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>&amp;Copy picture</source>
         <translation>Bild &amp;kopieren</translation>
     </message>
@@ -1434,7 +1439,7 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>S&amp;chnelles Bildschirmfoto</translation>
     </message>
     <message>
-        <location line="+195"/>
+        <location line="+196"/>
         <source>Larger than the screen</source>
         <translation>Größer als der Bildschirm</translation>
     </message>

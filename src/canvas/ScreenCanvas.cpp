@@ -76,7 +76,7 @@ ScreenCanvas::ScreenCanvas(OsdDecoder& decoder, QWidget* parent)
     // rather than their union keeps that repaint to what changed.
     connect(&decoder_, &OsdDecoder::painted, this, [this](const QRect&, const QRegion& parts) {
         QRegion area;
-        for (const QRect& part : parts) area += toCanvas(part);
+        for (const QRect& part : parts) area += repaintArea(part);
         update(area);
         // The receiver's picture has replaced the status text.
         if (!shownStatus_.isEmpty()) {
@@ -116,6 +116,19 @@ QRect ScreenCanvas::toCanvas(const QRect& imageRect) const {
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(picture.topLeft());
 }
 
+// A smoothly scaled device pixel blends the image pixels on both sides of
+// its centre, so pixels just outside the changed rectangle's own ones take
+// part of their colour from inside it: one image pixel more on each side
+// repaints them too.
+QRect ScreenCanvas::repaintArea(const QRect& imageRect) const {
+    if (!smoothNow()) return toCanvas(imageRect);
+    return toCanvas(imageRect.adjusted(-1, -1, 1, 1).intersected(decoder_.Image1().rect()));
+}
+
+bool ScreenCanvas::smoothNow() const {
+    return scale_.smooth && wholeFactor(pictureRect(), devicePixelRatioF()) == 0;
+}
+
 void ScreenCanvas::ClearScreen() {
     decoder_.Image1().fill(palette().color(QPalette::Button));
     update();
@@ -152,14 +165,8 @@ void ScreenCanvas::paintEvent(QPaintEvent* event) {
             const QRect shown = part.intersected(picture);
             painter.drawImage(shown, decoder_.Image1(), shown.translated(-picture.topLeft()));
         }
-    } else if (factor > 1) {
-        paintMultiplied(painter, region, picture, factor, ratio);
     } else {
-        // The whole picture is drawn and the painter clips it to the
-        // repainted area, so a smooth scaling samples across the edge of a
-        // changed rectangle exactly as across any other pixel: no seams.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, factor == 0);
-        painter.drawImage(picture, decoder_.Image1());
+        paintScaled(painter, region, picture, factor == 0 && scale_.smooth);
     }
     if (!dimmedText_.isEmpty()) paintDimmed(painter, picture);
     // Bars where the canvas is larger than the picture.
@@ -167,27 +174,35 @@ void ScreenCanvas::paintEvent(QPaintEvent* event) {
     for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
 }
 
-// The paint engine scales each changed rectangle itself, without smoothing:
-// every image pixel becomes a factor x factor square of device pixels. Whole
-// image pixels are drawn, so the engine's scale is exactly the factor, and
-// the painter clips them to the repainted area. Qt's raster engine does this
-// about as fast as the unscaled copy of the 1x picture (it spreads large
-// blits over its worker threads), where a buffer of our own widened by hand
-// cost twice the client's time per full screen.
-void ScreenCanvas::paintMultiplied(QPainter& painter, const QRegion& region, const QRect& picture,
-                                   int factor, qreal ratio) {
+// The paint engine scales each changed rectangle itself (Qt's raster engine
+// does this about as fast as the unscaled copy, spreading large blits over
+// its worker threads; a buffer of our own widened by hand cost twice the
+// client's time per full screen). Whole image pixels are drawn, placed where
+// the whole picture's scaling puts them, so every device pixel samples the
+// image at the same point as in a full repaint. The painter's clip is the
+// repainted region, no clip of our own: a clip rectangle on top of it costs
+// the engine its fast scaled blit (twice the client's time at 200 %). A smooth scaling blends each
+// device pixel from the image pixels around its centre, so the source takes one pixel more on each
+// side: the engine clamps its samples to the source, which must not cut the blend short at the
+// rectangle's edge (a seam) where the image goes on.
+void ScreenCanvas::paintScaled(QPainter& painter, const QRegion& region, const QRect& picture,
+                               bool smooth) {
     const QImage& image = decoder_.Image1();
-    const qreal logicalPerPixel = qreal(factor) / ratio;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const qreal sx = qreal(picture.width()) / image.width();
+    const qreal sy = qreal(picture.height()) / image.height();
+    const QPointF origin(picture.topLeft());
+    const int margin = smooth ? 1 : 0;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     for (const QRect& part : region) {
         const QRect area = part.intersected(picture);
         if (area.isEmpty()) continue;
-        const QRectF inImage(QPointF(area.topLeft() - picture.topLeft()) / logicalPerPixel,
-                             QSizeF(area.size()) / logicalPerPixel);
-        const QRect source = inImage.toAlignedRect().intersected(image.rect());
-        const QRectF target(
-            QPointF(picture.topLeft()) + QPointF(source.topLeft()) * logicalPerPixel,
-            QSizeF(source.size()) * logicalPerPixel);
+        const QPointF at = QPointF(area.topLeft()) - origin;
+        const QRectF inImage(at.x() / sx, at.y() / sy, area.width() / sx, area.height() / sy);
+        const QRect source = inImage.toAlignedRect()
+                                 .adjusted(-margin, -margin, margin, margin)
+                                 .intersected(image.rect());
+        const QRectF target(origin.x() + source.x() * sx, origin.y() + source.y() * sy,
+                            source.width() * sx, source.height() * sy);
         painter.drawImage(target, image, source);
     }
 }

@@ -17,11 +17,14 @@ class OsdDecoder;
 enum class Aspect { Pixels, FourThree, SixteenNine };
 
 // How big the picture is shown: a zoom in percent on top of the aspect, or
-// as large as the canvas allows (fit), keeping the aspect.
+// as large as the canvas allows (fit), keeping the aspect. `smooth` blends
+// neighbouring pixels where the factor is not a whole number; whole factors
+// are always drawn pixel for pixel.
 struct PictureScale {
     int zoomPercent = 100;
     Aspect aspect = Aspect::Pixels;
     bool fit = false;
+    bool smooth = true;
 
     friend bool operator==(const PictureScale&, const PictureScale&) = default;
 };
@@ -37,8 +40,10 @@ QSize scaledPictureSize(const PictureScale& scale);
 // picture's size; when fitting it takes the size it is given and shows the
 // picture centred, black bars around it. Factors that are whole numbers in
 // device pixels (100 %, 200 %, a device pixel ratio of 2) are drawn nearest
-// neighbour, so the OSD's text stays sharp; other factors smoothly. The image
-// is drawn straight to the device, never scaled twice.
+// neighbour, so the OSD's text stays sharp; other factors smoothly or not, as
+// the scale says. At every factor only the changed rectangle is scaled, and a
+// partial repaint gives the same pixels as a full one. The image is drawn
+// straight to the device, never scaled twice.
 class ScreenCanvas : public QWidget {
     Q_OBJECT
 
@@ -80,8 +85,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void paintMultiplied(QPainter& painter, const QRegion& region, const QRect& picture, int factor,
-                         qreal ratio);
+    void paintScaled(QPainter& painter, const QRegion& region, const QRect& picture, bool smooth);
+    // What a change of `imageRect` repaints on the canvas.
+    QRect repaintArea(const QRect& imageRect) const;
+    // Whether the canvas's own device blends pixels now.
+    bool smoothNow() const;
     void paintDimmed(QPainter& painter, const QRect& picture);
     void describe();
 

@@ -25,6 +25,7 @@ enum class Setting {
     ViewFullScreen,
     ViewShowHandset,
     ViewShowHandsetWindowed,
+    ViewSmoothScaling,
 };
 
 enum class SettingType {
@@ -49,7 +50,7 @@ inline constexpr std::array<qint32, 2> kOnOff{0, 1};
 }  // namespace setting_choices
 
 // In the order of the enumeration.
-inline constexpr std::array<SettingRow, 11> kSettingRows{{
+inline constexpr std::array<SettingRow, 12> kSettingRows{{
     {Setting::HideOsd, "HideOsd", SettingType::Flag, 0, {}, "the \"Hide OSD on Toppy\" box"},
     {Setting::RemoteImage, "RemoteImage", SettingType::Number, 0, {}, "the handset's layout list"},
     {Setting::BGColor, "BGColor", SettingType::Number, 0, {}, "File > Background color"},
@@ -82,6 +83,8 @@ inline constexpr std::array<SettingRow, 11> kSettingRows{{
      "View > Handset, in full screen"},
     {Setting::ViewShowHandsetWindowed, "ViewShowHandsetWindowed", SettingType::Flag, 1,
      setting_choices::kOnOff, "View > Handset, in the window"},
+    {Setting::ViewSmoothScaling, "ViewSmoothScaling", SettingType::Flag, 1,
+     setting_choices::kOnOff, "View > Smooth scaling"},
 }};
 
 const SettingRow& settingRow(Setting setting);

@@ -224,6 +224,18 @@ void ViewController::createMenus() {
         setShowHandset(!(inFullScreen_ ? view_.showHandset : view_.showHandsetWindowed));
     });
 
+    // Smoothing is the default: at a factor that is not a whole number,
+    // nearest neighbour draws some image columns one device pixel wider than
+    // others, so the OSD's strokes and letters come out uneven; a slight blur
+    // reads better. Whole factors stay sharp either way.
+    Menu_View_SmoothScaling =
+        checkable(Menu_View, tr("S&mooth scaling"), "Menu_View_SmoothScaling", nullptr);
+    run(Menu_View_SmoothScaling, [this] {
+        ViewSettings view = view_;
+        view.scale.smooth = !view.scale.smooth;
+        apply(view);
+    });
+
     Menu_Edit_CopyPicture = new QAction(tr("&Copy picture"), parts_.editMenu);
     Menu_Edit_CopyPicture->setObjectName(QStringLiteral("Menu_Edit_CopyPicture"));
     Menu_Edit_CopyPicture->setShortcut(QKeySequence::Copy);
@@ -245,7 +257,7 @@ void ViewController::createMenus() {
     PictureMenu->addSeparator();
     PictureMenu->addMenu(aspect);
     PictureMenu->addSeparator();
-    PictureMenu->addActions({Menu_View_FullScreen, Menu_View_ShowHandset});
+    PictureMenu->addActions({Menu_View_FullScreen, Menu_View_ShowHandset, Menu_View_SmoothScaling});
     PictureMenu->addSeparator();
     PictureMenu->addActions({Menu_Edit_CopyPicture, Menu_File_QuickScreenshot});
 }
@@ -413,6 +425,7 @@ void ViewController::markMenu() {
     Menu_View_Aspect4To3->setChecked(scale.aspect == Aspect::FourThree);
     Menu_View_Aspect16To9->setChecked(scale.aspect == Aspect::SixteenNine);
     Menu_View_FullScreen->setChecked(view_.fullScreen);
+    Menu_View_SmoothScaling->setChecked(scale.smooth);
     Menu_View_ShowHandset->setChecked(inFullScreen_ ? view_.showHandset
                                                     : view_.showHandsetWindowed);
     // The steps the screen has no room for are there, but cannot be chosen.

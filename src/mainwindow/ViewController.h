@@ -103,6 +103,7 @@ public:
     QAction* Menu_View_Aspect16To9;
     QAction* Menu_View_FullScreen;
     QAction* Menu_View_ShowHandset;
+    QAction* Menu_View_SmoothScaling;
     QAction* Menu_Edit_CopyPicture;
     QAction* Menu_File_QuickScreenshot;
     // The short message a quick screenshot leaves, no modal box.

@@ -15,6 +15,7 @@ ViewSettings viewSettingsFrom(const Settings& settings) {
     view.fullScreen = settings.flag(Setting::ViewFullScreen);
     view.showHandset = settings.flag(Setting::ViewShowHandset);
     view.showHandsetWindowed = settings.flag(Setting::ViewShowHandsetWindowed);
+    view.scale.smooth = settings.flag(Setting::ViewSmoothScaling);
     return view;
 }
 
@@ -24,6 +25,7 @@ void putViewSettings(Settings& settings, const ViewSettings& view) {
     settings.setFlag(Setting::ViewFullScreen, view.fullScreen);
     settings.setFlag(Setting::ViewShowHandset, view.showHandset);
     settings.setFlag(Setting::ViewShowHandsetWindowed, view.showHandsetWindowed);
+    settings.setFlag(Setting::ViewSmoothScaling, view.scale.smooth);
 }
 
 ViewSettings loadViewSettings(const SettingsKey& key) {

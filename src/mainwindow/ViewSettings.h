@@ -27,7 +27,7 @@ inline constexpr int kZoomSteps[] = {100, 150, 200};
 // The rows of the settings table that hold the view.
 inline constexpr std::initializer_list<Setting> kViewRows{
     Setting::ViewZoom, Setting::ViewAspect, Setting::ViewFullScreen, Setting::ViewShowHandset,
-    Setting::ViewShowHandsetWindowed};
+    Setting::ViewShowHandsetWindowed, Setting::ViewSmoothScaling};
 
 ViewSettings viewSettingsFrom(const Settings& settings);
 void putViewSettings(Settings& settings, const ViewSettings& view);

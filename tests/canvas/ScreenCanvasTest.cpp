@@ -3,8 +3,10 @@
 #include <QAccessible>
 #include <QColorDialog>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 #include <QtEndian>
+#include <algorithm>
 #include <vector>
 
 #include "TestSupport.h"
@@ -260,11 +262,14 @@ TEST_F(ScaledCanvasTest, APassRepaintsOnlyTheScaledRectangleOfItsBlockRoundedOut
     const Case cases[] = {
         {{100, Aspect::Pixels, false}, 46, {16, 16, 16, 16}},
         {{200, Aspect::Pixels, false}, 46, {32, 32, 32, 32}},
-        {{150, Aspect::Pixels, false}, 47, {48, 24, 24, 24}},
+        {{150, Aspect::Pixels, false, false}, 47, {48, 24, 24, 24}},
+        // Smoothly, the blend reaches one image pixel further on each side:
+        // 31..48 and 15..32 times 1.5.
+        {{150, Aspect::Pixels, false, true}, 47, {46, 22, 28, 28}},
         // 16..31 times 768/720 is 17.07..34.13: whole pixels 17 to 34.
-        {{100, Aspect::FourThree, false}, 1, {17, 0, 18, 16}},
+        {{100, Aspect::FourThree, false, false}, 1, {17, 0, 18, 16}},
         // 16..31 times 2048/720 is 45.5..91.02: whole pixels 45 to 91.
-        {{200, Aspect::SixteenNine, false}, 1, {45, 0, 47, 32}},
+        {{200, Aspect::SixteenNine, false, false}, 1, {45, 0, 47, 32}},
     };
     for (const Case& c : cases) {
         showAt(c.scale);
@@ -313,6 +318,99 @@ TEST_F(ScaledCanvasTest, FittingCentresThePictureBetweenBlackBars) {
     EXPECT_EQ(image.pixel(874, 300), 0xFFFFFFFFu);
     EXPECT_EQ(image.pixel(875, 300), 0xFF000000u);
     EXPECT_EQ(canvas.toCanvas(QRect(0, 0, 720, 576)), QRect(125, 0, 750, 600));
+}
+
+// Fills the picture with noise, which shows every pixel that a scaling
+// samples from the wrong place.
+void fillNoise(QImage& image, quint32 seed) {
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = 0xFF000000u | (seed >> 8);
+        }
+    }
+}
+
+// The largest difference of one colour channel between two images of one size.
+int largestChannelDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+TEST_F(ScaledCanvasTest, APartialRepaintAtAnyFactorEqualsAFullOneAndTheImageScaled) {
+    struct Case {
+        const char* name;
+        PictureScale scale;
+        QSize canvasSize;  // for fitting
+        QRect changed;     // in the picture
+    };
+    const Case cases[] = {
+        {"137 % nearest", {137, Aspect::Pixels, false, false}, {}, {16, 32, 48, 16}},
+        {"137 % smooth", {137, Aspect::Pixels, false, true}, {}, {16, 32, 48, 16}},
+        {"137 % smooth, bottom right corner",
+         {137, Aspect::Pixels, false, true},
+         {},
+         {704, 560, 16, 16}},
+        {"150 % smooth", {150, Aspect::Pixels, false, true}, {}, {32, 16, 16, 32}},
+        {"4:3 smooth", {100, Aspect::FourThree, false, true}, {}, {0, 0, 16, 16}},
+        {"16:9 at 200 % nearest", {200, Aspect::SixteenNine, false, false}, {}, {240, 96, 32, 16}},
+        {"fitted nearest", {100, Aspect::Pixels, true, false}, {1000, 600}, {352, 272, 16, 32}},
+        {"200 %, whole, smooth ignored", {200, Aspect::Pixels, false, true}, {}, {16, 16, 16, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.scale.fit) canvas.resize(c.canvasSize);
+        showAt(c.scale);
+        const QRect picture = canvas.pictureRect();
+        const auto render = [&](QImage& into, const QRegion& region) {
+            canvas.render(&into, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        };
+        const bool whole =
+            c.scale.zoomPercent % 100 == 0 && c.scale.aspect == Aspect::Pixels && !c.scale.fit;
+        QImage& image = decoder.Image1();
+        fillNoise(image, 1);
+        QImage partial(canvas.size(), QImage::Format_RGB32);
+        render(partial, QRegion(canvas.rect()));
+        // Another picture inside the changed rectangle, repainted alone.
+        QImage changed = image.copy();
+        fillNoise(changed, 2);
+        QPainter(&image).drawImage(c.changed, changed, c.changed);
+        // What the canvas repaints when a pass reports the change.
+        PaintRecorder recorder;
+        canvas.installEventFilter(&recorder);
+        emit decoder.painted(c.changed, QRegion(c.changed));
+        ASSERT_TRUE(test::waitUntil([&] { return !recorder.regions.empty(); }));
+        canvas.removeEventFilter(&recorder);
+        render(partial, recorder.regions.front());
+        QImage full(canvas.size(), QImage::Format_RGB32);
+        render(full, QRegion(canvas.rect()));
+        // A smooth scaling steps its sample along a row in fixed point, so a
+        // row started at the repainted part's edge may round a few levels
+        // apart from one started at the picture's; a seam, a pixel left from
+        // before or sampled across the edge, is tens of levels in the noise.
+        EXPECT_LE(largestChannelDifference(partial, full), c.scale.smooth && !whole ? 3 : 0)
+            << "a seam where the repainted rectangle meets the rest";
+
+        // The picture is the image scaled to its size, as QImage scales it.
+        const Qt::TransformationMode mode =
+            c.scale.smooth && !whole ? Qt::SmoothTransformation : Qt::FastTransformation;
+        const QImage expected = image.scaled(picture.size(), Qt::IgnoreAspectRatio, mode)
+                                    .convertToFormat(QImage::Format_RGB32);
+        // Blends may round a few levels apart; a sample from the wrong place
+        // in the noise is tens of levels off.
+        EXPECT_LE(largestChannelDifference(full.copy(picture), expected),
+                  whole || !c.scale.smooth ? 0 : 4)
+            << "unlike QImage::scaled";
+    }
 }
 
 class BackgroundColorTest : public ScreenCanvasTest {

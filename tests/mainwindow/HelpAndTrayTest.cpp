@@ -241,9 +241,10 @@ TEST_F(DesktopTest, FullScreenTellsHowToLeaveAndThePictureMenuHasTheViewEntries)
     EXPECT_FALSE(view().FullScreenHint->text().contains(QStringLiteral("Esc")));
 
     const QList<QAction*> entries = view().PictureMenu->actions();
-    for (QAction* wanted : {view().Menu_View_Zoom100, view().Menu_View_ZoomFit,
-                            view().Menu_View_FullScreen, view().Menu_View_ShowHandset,
-                            view().Menu_Edit_CopyPicture, view().Menu_File_QuickScreenshot}) {
+    for (QAction* wanted :
+         {view().Menu_View_Zoom100, view().Menu_View_ZoomFit, view().Menu_View_FullScreen,
+          view().Menu_View_ShowHandset, view().Menu_View_SmoothScaling,
+          view().Menu_Edit_CopyPicture, view().Menu_File_QuickScreenshot}) {
         EXPECT_TRUE(entries.contains(wanted)) << wanted->objectName().toStdString();
     }
     // A right click on the picture opens it, full screen or not.

@@ -202,13 +202,18 @@ TEST_F(ViewTest, TheViewIsRememberedAndBadValuesGiveTheDefaults) {
     view().Menu_View_Zoom150->trigger();
     view().Menu_View_Aspect4To3->trigger();
     view().Menu_View_ShowHandset->trigger();
+    ASSERT_TRUE(view().Menu_View_SmoothScaling->isChecked()) << "smooth by default";
+    view().Menu_View_SmoothScaling->trigger();
     const ViewSettings chosen = view().view();
+    EXPECT_FALSE(chosen.scale.smooth);
     form1.reset();
     create();
     form1->FormShow();
     EXPECT_EQ(view().view(), chosen);
     EXPECT_TRUE(view().Menu_View_Zoom150->isChecked());
     EXPECT_TRUE(view().Menu_View_Aspect4To3->isChecked());
+    EXPECT_FALSE(view().Menu_View_SmoothScaling->isChecked());
+    EXPECT_FALSE(form1->Image1->scale().smooth);
     EXPECT_EQ(form1->Image1->size(), QSize(1152, 864));
     form1.reset();
 
@@ -224,6 +229,7 @@ TEST_F(ViewTest, TheViewIsRememberedAndBadValuesGiveTheDefaults) {
         {"ViewAspect", -1},
         {"ViewFullScreen", 2},
         {"ViewShowHandset", QStringLiteral("yes")},
+        {"ViewSmoothScaling", 2},
     };
     for (const Bad& bad : cases) {
         // Everything else as chosen above; the bad value alone falls back.
@@ -245,13 +251,15 @@ TEST_F(ViewTest, TheViewIsRememberedAndBadValuesGiveTheDefaults) {
         if (name == QLatin1String("ViewAspect")) expected.scale.aspect = defaults.scale.aspect;
         if (name == QLatin1String("ViewFullScreen")) expected.fullScreen = defaults.fullScreen;
         if (name == QLatin1String("ViewShowHandset")) expected.showHandset = defaults.showHandset;
+        if (name == QLatin1String("ViewSmoothScaling"))
+            expected.scale.smooth = defaults.scale.smooth;
         EXPECT_EQ(loaded, expected) << bad.name << " " << bad.value.toString().toStdString();
     }
     // Nothing stored at all: the design's view.
     {
         SettingsKey key;
         for (const char* name : {"ViewZoom", "ViewAspect", "ViewFullScreen", "ViewShowHandset",
-                                 "ViewShowHandsetWindowed"})
+                                 "ViewShowHandsetWindowed", "ViewSmoothScaling"})
             key.DeleteValue(QString::fromLatin1(name));
         key.Close();
     }
