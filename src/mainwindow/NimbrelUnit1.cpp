@@ -24,6 +24,7 @@
 #include "canvas/Screenshot.h"
 #include "connection/ConnectionController.h"
 #include "handset/HandsetPanel.h"
+#include "handset/RemoteImage.h"
 #include "keymap/NumberPaste.h"
 #include "mainwindow/Accessibles.h"
 #include "mainwindow/DirectModePanel.h"
@@ -36,6 +37,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/NamedComboBox.h"
 #include "platform/TextFit.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
@@ -122,15 +124,17 @@ TForm1::TForm1(QWidget* parent)
     // screens are known.
 
     createTrayMenu();
-    if (systemTrayAvailable()) {
-        TrayIcon1 = new QSystemTrayIcon(this);
-        TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-        TrayIcon1->setContextMenu(TrayMenu);
-        connect(TrayIcon1, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason == QSystemTrayIcon::Trigger) TrayIcon1Click();
-                });
-    }
+    // Made whether or not the desktop has a tray now: a panel that starts
+    // after the program (as at login) gets the icon, since Qt embeds a shown
+    // icon in whichever tray appears. Whether a tray is there is asked again
+    // each time the window would hide to it.
+    TrayIcon1 = new QSystemTrayIcon(this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setContextMenu(TrayMenu);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) TrayIcon1Click();
+            });
 
     wireSession();
     showConnectionState();
@@ -162,7 +166,7 @@ void TForm1::createControls(QWidget* client) {
     Label_IP->setObjectName(QStringLiteral("Label_IP"));
     Label_IP->setGeometry(8, 8, 37, 15);
 
-    ComboBox_Profile = new QComboBox(client);
+    ComboBox_Profile = new NamedComboBox(client);
     ComboBox_Profile->setObjectName(QStringLiteral("ComboBox_Profile"));
     ComboBox_Profile->setEditable(false);
     ComboBox_Profile->setGeometry(44, 8, 121, ComboBox_Profile->sizeHint().height());
@@ -236,7 +240,9 @@ void TForm1::fitControlTexts(QWidget* client) {
 
 // For screen readers and keyboards: every control has a name a screen reader
 // says (a label's text through its buddy, or its own), and Tab walks the
-// window from left to right, the picture and the handset last.
+// window from left to right, the picture and the handset last. The key map
+// has the keyboard while the picture has the focus; the handset has it only
+// when Tab took it there (a click on it leaves the focus where it was).
 void TForm1::describeControls() {
     Label_IP->setBuddy(ComboBox_Profile);
     Button_Connect->setAccessibleDescription(
@@ -255,6 +261,8 @@ void TForm1::describeControls() {
                         Panel_DirectMode,
                         handset_->ComboBox_RemoteSelector,
                         Panel_Image,
+                        handset_->Image_Remote_TMS,
+                        handset_->Image_Remote_5000,
                         handset_->ScrollBar1};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }

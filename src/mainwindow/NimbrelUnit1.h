@@ -106,7 +106,7 @@ public:
     TrafficPanel* Panel_NetworkXmt;
     TrafficPanel* Panel_NetworkRcv;
     QTimer* Timer1;
-    // None when the desktop has no system tray.
+    // Shown from the first showing on, tray or not (see the constructor).
     QSystemTrayIcon* TrayIcon1 = nullptr;
 
     QAction* Menu_File_SaveScreen;
