@@ -2,7 +2,8 @@
 # Nimbrel as a screen reader sees it: the program under Xvfb with a D-Bus
 # session and the AT-SPI bus, against the simulator; from outside the
 # program, its accessible tree is listed and the Connect button, the picture
-# of the receiver's screen and the profile list are found by name.
+# of the receiver's screen and the two drop-downs are found by name (their
+# own names, not the label beside them nor the entry they show).
 # Usage: scripts/atspi-test.sh [BUILD_DIR]   (default build/, already built)
 # Exits 0 with a "skipped" line where the machine lacks Xvfb, D-Bus,
 # at-spi2-core or python3-pyatspi.
@@ -54,6 +55,7 @@ program=$!
 pids+=($program)
 
 "$python" tests/e2e/atspi_tree.py "$program" \
-    "push button:Connect" "image:Picture of the receiver's screen" "combo box:Profile" ||
+    "push button:Connect" "image:Picture of the receiver's screen" \
+    "named combo box:Profile" "named combo box:Handset layout" ||
     { cat "$tmp/nimbrel.log" >&2; fail "the accessible tree lacks a control"; }
 echo "atspi-test: passed"

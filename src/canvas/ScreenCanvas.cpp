@@ -216,8 +216,11 @@ void ScreenCanvas::setDimmedText(const QString& text) {
 
 // What a screen reader says of the picture: the countdown over the last
 // picture, else the status text until the receiver's picture replaces it,
-// else that the picture is live.
+// else that the picture is live. The status text is drawn cut at the
+// picture's edges (screenshots keep it so); its tooltip holds it whole, so
+// that a long profile name can still be read.
 void ScreenCanvas::describe() {
+    setToolTip(shownStatus_);
     setAccessibleDescription(!dimmedText_.isEmpty() ? dimmedText_
                              : !shownStatus_.isEmpty()
                                  ? shownStatus_

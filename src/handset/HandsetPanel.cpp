@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -11,6 +12,7 @@
 #include "handset/RemoteImagePainter.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/NamedComboBox.h"
 
 namespace nimbrel {
 
@@ -24,6 +26,10 @@ constexpr QPoint kPicturesAt(755, 0);
 constexpr int kPictureHeight = 800;
 constexpr int kScrollRange = 224;  // 800-pixel pictures in the window's height
 constexpr int kScrollPageStep = 10;
+// A notch of the wheel over the handset moves it by about one row of its
+// buttons; the scroll bar's own steps above stay as they are.
+constexpr int kWheelRowStep = 36;
+constexpr int kNotch = 120;  // QWheelEvent's angle delta of one notch
 
 // The scroll bar beside the handset in full screen: dark like the handset.
 QPalette darkScrollBarPalette() {
@@ -47,7 +53,7 @@ QPalette darkScrollBarPalette() {
 }  // namespace
 
 HandsetPanel::HandsetPanel(QWidget* parent) : QObject(parent), window_(parent) {
-    ComboBox_RemoteSelector = new QComboBox(parent);
+    ComboBox_RemoteSelector = new NamedComboBox(parent);
     ComboBox_RemoteSelector->setObjectName(QStringLiteral("ComboBox_RemoteSelector"));
     ComboBox_RemoteSelector->setEditable(false);
     ComboBox_RemoteSelector->move(kSelectorGeometry.topLeft());
@@ -84,6 +90,11 @@ HandsetPanel::HandsetPanel(QWidget* parent) : QObject(parent), window_(parent) {
     // is what the handset's column follows then.
     parent->window()->installEventFilter(this);
     parent->installEventFilter(this);
+    // The wheel over the pictures, their box or the scroll bar (which would
+    // take a single step, 3 px, a notch) scrolls by rows.
+    const std::initializer_list<QObject*> wheeled{pictures_, Image_Remote_TMS, Image_Remote_5000,
+                                                  ScrollBar1};
+    for (QObject* over : wheeled) over->installEventFilter(this);
 
     connect(ComboBox_RemoteSelector, &QComboBox::activated, this,
             [this](int) { guarded(window_, [this] { ComboBox_RemoteSelectorChange(); }); });
@@ -100,6 +111,8 @@ HandsetPanel::HandsetPanel(QWidget* parent) : QObject(parent), window_(parent) {
             [this](Qt::MouseButton b, ShiftState s, int x, int y) {
                 guarded(window_, [&] { Image_Remote_5000MouseDown(b, s, x, y); });
             });
+    for (RemoteImage* image : {Image_Remote_TMS, Image_Remote_5000})
+        connect(image, &RemoteImage::focusMoved, this, &HandsetPanel::scrollIntoView);
     connect(Image_Remote_5000, &RemoteImage::mouseUp, this,
             [this](Qt::MouseButton b, ShiftState s, int x, int y) {
                 guarded(window_, [&] { Image_Remote_5000MouseUp(b, s, x, y); });
@@ -134,6 +147,10 @@ void HandsetPanel::setConnectionState(bool sessionUp, bool transmitterInUse) {
 }
 
 bool HandsetPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && watched != window_ && watched != window_->window()) {
+        wheel(*static_cast<QWheelEvent*>(event));
+        return true;
+    }
     if (watched == window_->window() && event->type() == QEvent::WindowStateChange) {
         setFullScreenLook(window_->window()->isFullScreen());
     } else if (watched == window_ && event->type() == QEvent::Resize) {
@@ -175,6 +192,30 @@ void HandsetPanel::fitScrolling() {
     const int shown = window_->height();
     ScrollBar1->resize(ScrollBar1->width(), std::min(kScrollBarGeometry.height(), shown));
     ScrollBar1->setMaximum(std::max(kScrollRange, kPictureHeight - shown));
+}
+
+// Touchpads report pixels; a wheel reports angles, in notches or in finer
+// parts of one, whose remainder is kept for the next turn.
+void HandsetPanel::wheel(QWheelEvent& e) {
+    int pixels = e.pixelDelta().y();
+    if (pixels == 0) {
+        const int scaled = wheelRemainder_ + e.angleDelta().y() * kWheelRowStep;
+        pixels = scaled / kNotch;
+        wheelRemainder_ = scaled % kNotch;
+    }
+    ScrollBar1->setValue(ScrollBar1->value() - pixels);
+    e.accept();
+}
+
+// The button the keyboard moved to, scrolled just into the window.
+void HandsetPanel::scrollIntoView(QRect area) {
+    // A picture row r stands at y = pictures_->y() - value + r in the window.
+    const int top = pictures_->y();
+    int value = ScrollBar1->value();
+    if (area.bottom() + top - value >= window_->height())
+        value = area.bottom() + top + 1 - window_->height();
+    if (area.top() + top - value < 0) value = area.top() + top;
+    ScrollBar1->setValue(value);
 }
 
 void HandsetPanel::ScrollBar1Change() {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <functional>
 
 #include "handset/HandsetMouse.h"
 
 class QComboBox;
 class QScrollBar;
+class QWheelEvent;
 class QWidget;
 
 namespace nimbrel {
@@ -34,6 +36,9 @@ class RemoteImage;
 // the buttons look dimmed, and a click that would send over the session
 // says why nothing happens through notice(). In full screen the panel
 // stands on the handset's own colour, with a dark scroll bar.
+//
+// The wheel anywhere over the handset scrolls it by about a row of buttons a
+// notch; a button the keyboard moves to (RemoteImage) is scrolled into view.
 class HandsetPanel : public QObject {
     Q_OBJECT
 public:
@@ -86,6 +91,8 @@ private:
     void setFullScreenLook(bool on);
     void fitColumn();
     void fitScrolling();
+    void wheel(QWheelEvent& e);
+    void scrollIntoView(QRect area);
     void showSelectedPicture();
     void mouseDown(ShiftState shift, int x, int y);
     void mouseUp(ShiftState shift, int x, int y);
@@ -93,6 +100,7 @@ private:
     QWidget* pictures_;
     bool transmitterInUse_ = false;
     bool fullScreenLook_ = false;
+    int wheelRemainder_ = 0;
 };
 
 }  // namespace nimbrel

@@ -195,4 +195,17 @@ quint16 HitTestIrCode(int selectorIndex, int x, int y);
 // give it.
 QString handsetButtonName(int row);
 
+// For moving between buttons with the arrow keys.
+enum class HandsetStep : quint8 { Left, Right, Up, Down };
+
+// The first row on `picture` that has a button; -1 for none.
+int firstHandsetRow(HandsetPicture picture);
+
+// The button on `picture` that one step from the button of `row` reaches:
+// of those whose centre lies that way, the nearest, where a sideways
+// offset counts twice as much as distance along the step (so Down from a
+// digit is the digit below, not a wide button beside it). `row` itself
+// when none lies that way.
+int handsetNeighbour(HandsetPicture picture, int row, HandsetStep step);
+
 }  // namespace nimbrel

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -24,6 +25,11 @@ QPoint picturePixel(const QMouseEvent* e) {
     return QPoint(qFloor(p.x()), qFloor(p.y()));
 }
 
+// Around the button, clear of its edge; updateRow repaints it with the button.
+QRect focusFrame(HandsetPicture picture, int row) {
+    return handsetButtonShape(picture, row).boundingRect().toAlignedRect().adjusted(-3, -3, 3, 3);
+}
+
 // Drawings kept per widget: the screens a window visits, each dimmed or not.
 constexpr std::size_t kMostDrawings = 4;
 
@@ -36,6 +42,7 @@ RemoteImage::RemoteImage(HandsetPicture picture, QWidget* parent)
     setFixedSize(size.width, size.height);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QString RemoteImage::toolTipAt(QPoint pos) const {
@@ -108,6 +115,16 @@ void RemoteImage::paintEvent(QPaintEvent* e) {
     if (hoverRow_ >= 0 && hoverRow_ != pressedRow_) {
         paintHandsetButton(p, picture_, hoverRow_, ButtonState::Hover, dimmed_);
     }
+    if (hasFocus() && focusRow_ >= 0) {
+        // Light over dark: seen on the handset's body and on any button.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        const QRectF frame = QRectF(focusFrame(picture_, focusRow_)).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawRoundedRect(frame, 4, 4);
+        p.setPen(QPen(palette().color(QPalette::Highlight).lighter(150), 1.5));
+        p.drawRoundedRect(frame, 4, 4);
+    }
 }
 
 void RemoteImage::showEvent(QShowEvent* e) {
@@ -124,7 +141,7 @@ void RemoteImage::showEvent(QShowEvent* e) {
 
 void RemoteImage::updateRow(int row) {
     if (row < 0) return;
-    update(handsetButtonShape(picture_, row).boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1));
+    update(focusFrame(picture_, row).adjusted(-2, -2, 2, 2));
 }
 
 void RemoteImage::setHoverRow(int row) {
@@ -170,6 +187,91 @@ void RemoteImage::mouseMoveEvent(QMouseEvent* e) {
 void RemoteImage::leaveEvent(QEvent* e) {
     setHoverRow(-1);
     QWidget::leaveEvent(e);
+}
+
+void RemoteImage::setFocusRow(int row) {
+    if (row != focusRow_) {
+        updateRow(focusRow_);
+        focusRow_ = row;
+        updateRow(focusRow_);
+    }
+    if (focusRow_ < 0) return;
+    emit focusMoved(focusFrame(picture_, focusRow_));
+    if (QAccessible::isActive()) {
+        // The screen reader's child of the button: buttons are listed in table
+        // order, those the picture lacks left out.
+        int child = 0;
+        for (int r = 0; r < focusRow_; ++r)
+            child += kHandsetButtons[static_cast<std::size_t>(r)].rectOn(picture_).present ? 1 : 0;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(child);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void RemoteImage::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    setFocusRow(focusRow_ >= 0 ? focusRow_ : firstHandsetRow(picture_));
+}
+
+void RemoteImage::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    updateRow(focusRow_);
+    // Its release would go to another control: the button is let go here,
+    // as a mouse button is let go where the pointer is.
+    if (keyHeldRow_ >= 0) {
+        const QPointF centre = handsetButtonCentre(picture_, keyHeldRow_);
+        keyHeldRow_ = -1;
+        setPressedRow(-1);
+        emit mouseUp(Qt::LeftButton, 0, qFloor(centre.x()), qFloor(centre.y()));
+    }
+}
+
+void RemoteImage::keyPressEvent(QKeyEvent* e) {
+    static constexpr struct {
+        int key;
+        HandsetStep step;
+    } kArrows[] = {{Qt::Key_Left, HandsetStep::Left},
+                   {Qt::Key_Right, HandsetStep::Right},
+                   {Qt::Key_Up, HandsetStep::Up},
+                   {Qt::Key_Down, HandsetStep::Down}};
+    for (const auto& arrow : kArrows) {
+        if (e->key() == arrow.key) {
+            if (focusRow_ >= 0) setFocusRow(handsetNeighbour(picture_, focusRow_, arrow.step));
+            e->accept();
+            return;
+        }
+    }
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        keyButton(e, true);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void RemoteImage::keyReleaseEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        keyButton(e, false);
+        return;
+    }
+    QWidget::keyReleaseEvent(e);
+}
+
+// A held key repeats; a held mouse button does not, and neither does this.
+void RemoteImage::keyButton(QKeyEvent* e, bool press) {
+    e->accept();
+    if (e->isAutoRepeat()) return;
+    const int row = press ? focusRow_ : keyHeldRow_;
+    if (row < 0 || (press && keyHeldRow_ >= 0)) return;
+    const QPointF centre = handsetButtonCentre(picture_, row);
+    const int x = qFloor(centre.x());
+    const int y = qFloor(centre.y());
+    keyHeldRow_ = press ? row : -1;
+    setPressedRow(press ? row : -1);
+    if (press)
+        emit mouseDown(Qt::LeftButton, shiftStateOf(e->modifiers(), Qt::LeftButton, false), x, y);
+    else
+        emit mouseUp(Qt::LeftButton, shiftStateOf(e->modifiers(), Qt::NoButton, false), x, y);
 }
 
 }  // namespace nimbrel

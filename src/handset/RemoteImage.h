@@ -23,6 +23,13 @@ namespace nimbrel {
 // pointer, shows the held one pressed, and names the button under the pointer
 // in a tooltip. It knows nothing of key codes: the panel decides what a click
 // sends. Screen readers see one button per pictured button.
+//
+// The keyboard: the picture takes the focus from Tab only, never from a
+// click, so clicking a button leaves the focus (and the key map) on the
+// receiver's screen. While it has the focus, the arrow keys move a visible
+// focus frame between its buttons and Space or Enter presses the framed
+// button: a key press is a left button press there and its release the
+// button's release, with the modifiers held, so the click's rules apply.
 class RemoteImage : public QWidget {
     Q_OBJECT
 public:
@@ -47,7 +54,14 @@ public:
     // reader's press action): a plain click on it.
     void pressButton(int row);
 
+    // The row the keyboard's focus frame is on; -1 before the first focus.
+    int focusRow() const { return focusRow_; }
+
 signals:
+    // The keyboard moved to the button within `area` (picture pixels), so
+    // that whoever scrolls the picture can bring it into view.
+    void focusMoved(QRect area);
+
     void mouseDown(Qt::MouseButton button, nimbrel::ShiftState shift, int x, int y);
     void mouseUp(Qt::MouseButton button, nimbrel::ShiftState shift, int x, int y);
 
@@ -60,6 +74,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     struct Drawn {
@@ -71,12 +89,16 @@ private:
     void setHoverRow(int row);
     void setPressedRow(int row);
     void updateRow(int row);
+    void setFocusRow(int row);
+    void keyButton(QKeyEvent* e, bool press);
 
     HandsetPicture picture_;
     bool dimmed_ = false;
     std::optional<QColor> surround_;
     int hoverRow_ = -1;
     int pressedRow_ = -1;
+    int focusRow_ = -1;
+    int keyHeldRow_ = -1;  // pressed from the keyboard, awaiting its release
     std::vector<Drawn> drawn_;
     QPointer<QWindow> watchedWindow_;
 };

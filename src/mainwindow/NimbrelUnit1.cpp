@@ -25,6 +25,7 @@
 #include "connection/ConnectionController.h"
 #include "core/Core.h"
 #include "handset/HandsetPanel.h"
+#include "handset/RemoteImage.h"
 #include "keymap/NumberPaste.h"
 #include "mainwindow/Accessibles.h"
 #include "mainwindow/DirectModePanel.h"
@@ -38,6 +39,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/NamedComboBox.h"
 #include "platform/TextFit.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
@@ -118,15 +120,17 @@ TForm1::TForm1(Core& core, QWidget* parent)
     // screens are known.
 
     createTrayMenu();
-    if (systemTrayAvailable()) {
-        TrayIcon1 = new QSystemTrayIcon(this);
-        TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-        TrayIcon1->setContextMenu(TrayMenu);
-        connect(TrayIcon1, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason == QSystemTrayIcon::Trigger) TrayIcon1Click();
-                });
-    }
+    // Made whether or not the desktop has a tray now: a panel that starts
+    // after the program (as at login) gets the icon, since Qt embeds a shown
+    // icon in whichever tray appears. Whether a tray is there is asked again
+    // each time the window would hide to it.
+    TrayIcon1 = new QSystemTrayIcon(this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setContextMenu(TrayMenu);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) TrayIcon1Click();
+            });
 
     Timer1 = core_.tickTimer();
     wireCore();
@@ -154,7 +158,7 @@ void TForm1::createControls(QWidget* client) {
     Label_IP->setObjectName(QStringLiteral("Label_IP"));
     Label_IP->setGeometry(8, 8, 37, 15);
 
-    ComboBox_Profile = new QComboBox(client);
+    ComboBox_Profile = new NamedComboBox(client);
     ComboBox_Profile->setObjectName(QStringLiteral("ComboBox_Profile"));
     ComboBox_Profile->setEditable(false);
     ComboBox_Profile->setGeometry(44, 8, 121, ComboBox_Profile->sizeHint().height());
@@ -228,7 +232,9 @@ void TForm1::fitControlTexts(QWidget* client) {
 
 // For screen readers and keyboards: every control has a name a screen reader
 // says (a label's text through its buddy, or its own), and Tab walks the
-// window from left to right, the picture and the handset last.
+// window from left to right, the picture and the handset last. The key map
+// has the keyboard while the picture has the focus; the handset has it only
+// when Tab took it there (a click on it leaves the focus where it was).
 void TForm1::describeControls() {
     Label_IP->setBuddy(ComboBox_Profile);
     Button_Connect->setAccessibleDescription(
@@ -247,6 +253,8 @@ void TForm1::describeControls() {
                         Panel_DirectMode,
                         handset_->ComboBox_RemoteSelector,
                         Panel_Image,
+                        handset_->Image_Remote_TMS,
+                        handset_->Image_Remote_5000,
                         handset_->ScrollBar1};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }

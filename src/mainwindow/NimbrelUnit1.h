@@ -110,7 +110,7 @@ public:
     TrafficPanel* Panel_NetworkRcv;
     // The core's tick (not owned); the window shows what it changes.
     QTimer* Timer1;
-    // None when the desktop has no system tray.
+    // Shown from the first showing on, tray or not (see the constructor).
     QSystemTrayIcon* TrayIcon1 = nullptr;
 
     QAction* Menu_File_SaveScreen;

@@ -99,11 +99,16 @@ TEST_F(ScreenCanvasTest, StatusTextSitsCentredJustBelowTheMiddleLine) {
 
 TEST_F(ScreenCanvasTest, StatusTextWiderThanThePictureIsCutOnBothSides) {
     const QString name(80, u'W');
-    canvas.ShowStatusText(QStringLiteral("Trying to connect to '%1'").arg(name), 0);
+    const QString whole = QStringLiteral("Trying to connect to '%1'").arg(name);
+    canvas.ShowStatusText(whole, 0);
     const QRect box = ink();
     EXPECT_LE(box.left(), 2);
     EXPECT_GE(box.right(), 717);
     EXPECT_GE(box.top(), 288);
+    // What the picture cuts off can still be read.
+    EXPECT_EQ(canvas.toolTip(), whole);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&canvas)->text(QAccessible::Description),
+              whole);
 
     // Centred, not pinned to the left edge: a text of two long runs of W's
     // with a gap of spaces between them shows the gap on the picture's
@@ -139,6 +144,7 @@ TEST_F(ScreenCanvasTest, PictureHasAnAccessibleNameAndADescriptionThatFollowsIt)
     storeOsd(decoder, 0, {0xFFFF0000});
     decoder.endPass();
     EXPECT_EQ(description(), live);
+    EXPECT_EQ(canvas.toolTip(), QString());  // the receiver's picture has none of its own
 
     canvas.setDimmedText(QStringLiteral("Reconnecting in 8 s"));
     EXPECT_EQ(description(), QStringLiteral("Reconnecting in 8 s"));

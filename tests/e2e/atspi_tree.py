@@ -6,7 +6,8 @@ usage: atspi_tree.py PID NAME...
 Waits (at most 30 s) for the application with process id PID on the
 accessibility bus, prints its tree (role and name, indented), and fails
 unless each NAME is found as "role:name" (e.g. "push button:Connect"; a
-field's name may also be the label that names it), or
+field's name may also be the label that names it; "named role:name" takes
+only the control's own name, as a screen reader reads it), or
 when the program shows an alert (a message box: something went wrong).
 """
 import sys
@@ -45,6 +46,7 @@ def walk(node, depth, seen, out):
     shown = f"{role}: {name!r}" + (f" labelled {', '.join(map(repr, labels))}" if labels else "")
     out.append(("  " * depth) + shown)
     seen.add(f"{role}:{name}")
+    seen.add(f"named {role}:{name}")
     for label in labels:
         seen.add(f"{role}:{label}")
     if depth > 30:

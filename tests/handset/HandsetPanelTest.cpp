@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUdpSocket>
+#include <QWheelEvent>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -273,6 +274,131 @@ TEST_F(HandsetPanelTest, ScrolledPictureSendsTheSameCode) {
     EXPECT_EQ(local, kTmsPlay);
     click(local);
     EXPECT_EQ(keys, (std::vector<quint32>{0x00010039, 0x02010039, 0x00010039, 0x02010039}));
+}
+
+// A wheel notch anywhere over the handset, its scroll bar included, moves it
+// by about one row of buttons; finer wheels add up to the same; a touchpad's
+// pixels move it by as many pixels. The scroll bar's own steps stay.
+TEST_F(HandsetPanelTest, TheWheelOverTheHandsetScrollsItARowANotch) {
+    select(kTms);
+    const struct {
+        const char* where;
+        QWidget* (*target)(HandsetPanel&);
+        QPoint at;
+    } places[] = {
+        {"a button", [](HandsetPanel& p) -> QWidget* { return p.Image_Remote_TMS; }, kTmsFive},
+        {"between buttons", [](HandsetPanel& p) -> QWidget* { return p.Image_Remote_TMS; },
+         QPoint(5, 120)},
+        {"the scroll bar", [](HandsetPanel& p) -> QWidget* { return p.ScrollBar1; },
+         QPoint(6, 300)},
+    };
+    const struct {
+        const char* what;
+        std::vector<QPoint> angles;  // one wheel event each
+        QPoint pixels;
+        int moved;
+    } turns[] = {
+        {"one notch down", {{0, -120}}, {}, 36},
+        {"two notches down", {{0, -120}, {0, -120}}, {}, 72},
+        {"a notch in quarters", {{0, -30}, {0, -30}, {0, -30}, {0, -30}}, {}, 36},
+        {"one notch up at the top", {{0, 120}}, {}, 0},
+        {"a touchpad's pixels", {{0, -120}}, {0, -50}, 50},
+    };
+    for (const auto& place : places) {
+        for (const auto& turn : turns) {
+            SCOPED_TRACE(std::string(place.where) + ", " + turn.what);
+            panel->ScrollBar1->setValue(0);
+            QWidget* target = place.target(*panel);
+            for (const QPoint angle : turn.angles) {
+                QWheelEvent wheel(place.at, target->mapToGlobal(QPointF(place.at)), turn.pixels,
+                                  angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(target, &wheel);
+            }
+            EXPECT_EQ(panel->ScrollBar1->value(), turn.moved);
+        }
+    }
+    EXPECT_EQ(panel->ScrollBar1->singleStep(), 1);
+    EXPECT_EQ(panel->ScrollBar1->pageStep(), 10);
+}
+
+// The keyboard's way to the handset: the focus from Tab (a click leaves it
+// where it was), the arrows to a button, shown by a frame; Space or Enter
+// with the modifiers of a click sends what that click sends, and a held
+// key's repeats send nothing more.
+TEST_F(HandsetPanelTest, AKeyOnTheFramedButtonSendsWhatAClickOnItSends) {
+    select(kTms);
+    std::vector<quint16> infrared;
+    panel->sendInfrared = [&](quint16 code) { infrared.push_back(code); };
+    QApplication::setActiveWindow(&window);
+    RemoteImage* picture = shownPicture();
+    click(kTmsFive);
+    EXPECT_FALSE(picture->hasFocus());
+    picture->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(picture->hasFocus());
+    EXPECT_EQ(picture->focusRow(), 0);  // Power
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down})
+        QTest::keyClick(picture, key);
+    ASSERT_EQ(picture->focusRow(), 6);  // 5
+
+    const QRect frame = QRect(kTmsFive, QSize()).adjusted(-35, -20, 35, 20);
+    const QImage framed = picture->grab().toImage().copy(frame);
+    picture->clearFocus();
+    EXPECT_NE(framed, picture->grab().toImage().copy(frame)) << "no focus frame to see";
+    picture->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(picture->focusRow(), 6);
+
+    const struct {
+        const char* what;
+        Qt::KeyboardModifiers mods;
+    } modifiers[] = {{"plain", {}},
+                     {"Shift", Qt::ShiftModifier},
+                     {"Ctrl", Qt::ControlModifier},
+                     {"Ctrl+Shift", Qt::ControlModifier | Qt::ShiftModifier},
+                     {"Alt", Qt::AltModifier}};
+    for (const auto& m : modifiers) {
+        keys.clear();
+        infrared.clear();
+        click(kTmsFive, m.mods);
+        const std::vector<quint32> clickKeys = keys;
+        const std::vector<quint16> clickInfrared = infrared;
+        ASSERT_FALSE(clickKeys.empty() && clickInfrared.empty()) << m.what;
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(std::string(m.what) + " " + QTest::toString(key));
+            keys.clear();
+            infrared.clear();
+            QTest::keyPress(picture, key, m.mods);
+            EXPECT_EQ(picture->pressedRow(), 6);
+            QKeyEvent repeat(QEvent::KeyPress, key, m.mods, QString(), true);
+            QApplication::sendEvent(picture, &repeat);
+            QTest::keyRelease(picture, key, m.mods);
+            EXPECT_EQ(picture->pressedRow(), -1);
+            EXPECT_EQ(keys, clickKeys);
+            EXPECT_EQ(infrared, clickInfrared);
+        }
+    }
+}
+
+// In a window shorter than the handset, the button the arrows reach is
+// scrolled into view, down to the last row and back to the first.
+TEST_F(HandsetPanelTest, TheButtonTheArrowsReachIsScrolledIntoView) {
+    select(kTms);
+    window.resize(991, 300);
+    QApplication::setActiveWindow(&window);
+    RemoteImage* picture = shownPicture();
+    picture->setFocus(Qt::TabFocusReason);
+    const auto framedInView = [&] {
+        const QPointF centre = handsetButtonCentre(HandsetPicture::Tms, picture->focusRow());
+        return window.rect().contains(picture->mapTo(&window, centre.toPoint()));
+    };
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        int last = -1;
+        while (picture->focusRow() != last) {
+            last = picture->focusRow();
+            QTest::keyClick(picture, key);
+            EXPECT_TRUE(framedInView()) << "row " << picture->focusRow();
+        }
+        EXPECT_EQ(picture->focusRow(), key == Qt::Key_Down ? 47 : 0);  // Previous, Power
+    }
 }
 
 // Before any session the transmitter socket is closed: it is opened for the

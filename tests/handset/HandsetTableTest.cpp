@@ -82,6 +82,56 @@ TEST(HandsetTable, CodesAreWellFormed) {
     EXPECT_EQ(kHandsetButtons[0].ir, 0x50AF);
 }
 
+// The arrow keys go to the button that a look at the picture expects, and
+// from the first button they reach every button of either picture.
+TEST(HandsetSteps, ArrowsGoToTheNeighbourAndReachEveryButton) {
+    using S = HandsetStep;
+    const struct {
+        const char* what;
+        int from;
+        S step;
+        int to;
+    } steps[] = {
+        {"5 left: 4", 6, S::Left, 5},
+        {"5 right: 6", 6, S::Right, 7},
+        {"5 up: 2", 6, S::Up, 3},
+        {"5 down: 8", 6, S::Down, 9},
+        {"Power right: Mute", 0, S::Right, 1},
+        {"Power up: none", 0, S::Up, 0},
+        {"Red right: Green", 27, S::Right, 28},
+        {"Play down: Bookmark", 45, S::Down, 49},
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(handsetNeighbour(HandsetPicture::Tms, c.from, c.step), c.to);
+    }
+    for (const HandsetPicture picture : kPictures) {
+        SCOPED_TRACE(picture == HandsetPicture::Tms ? "TMS" : "TF5000");
+        std::vector<bool> reached(kHandsetButtons.size(), false);
+        std::vector<int> queue{firstHandsetRow(picture)};
+        ASSERT_EQ(queue.front(), 0);
+        reached[0] = true;
+        while (!queue.empty()) {
+            const int row = queue.back();
+            queue.pop_back();
+            for (const S step : {S::Left, S::Right, S::Up, S::Down}) {
+                const int next = handsetNeighbour(picture, row, step);
+                ASSERT_TRUE(
+                    kHandsetButtons[static_cast<std::size_t>(next)].rectOn(picture).present);
+                if (!reached[static_cast<std::size_t>(next)]) {
+                    reached[static_cast<std::size_t>(next)] = true;
+                    queue.push_back(next);
+                }
+            }
+        }
+        for (std::size_t row = 0; row < kHandsetButtons.size(); ++row) {
+            if (kHandsetButtons[row].rectOn(picture).present) {
+                EXPECT_TRUE(reached[row]) << "row " << row << " unreachable";
+            }
+        }
+    }
+}
+
 TEST(HandsetTable, EveryButtonLiesInsideItsPictureAndCanBeHit) {
     for (HandsetPicture picture : kPictures) {
         const PictureSize size = handsetPictureSize(picture);

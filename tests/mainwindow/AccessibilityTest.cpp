@@ -116,6 +116,28 @@ TEST_F(Accessibility, ThePictureIsAnImageThatSaysWhatItShows) {
     EXPECT_EQ(picture->text(QAccessible::Description), QStringLiteral("Disconnected"));
 }
 
+// Read by what they choose, not by the entry they show; the entry is their value.
+TEST_F(Accessibility, TheDropDownsAreReadByWhatTheyChoose) {
+    const struct {
+        QComboBox* combo;
+        const char* name;
+    } cases[] = {{form1->ComboBox_Profile, "Profile"},
+                 {form1->handset().ComboBox_RemoteSelector, "Handset layout"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.combo->count(), 0);
+        c.combo->setCurrentIndex(c.combo->count() - 1);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(c.combo);
+        EXPECT_EQ(node->role(), QAccessible::ComboBox);
+        EXPECT_EQ(node->text(QAccessible::Name), QString::fromLatin1(c.name));
+        EXPECT_EQ(node->text(QAccessible::Value), c.combo->currentText());
+        ASSERT_EQ(node->childCount(), 1);
+        EXPECT_EQ(node->child(0)->object(), c.combo->view());
+        EXPECT_TRUE(node->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::showMenuAction()));
+    }
+}
+
 TEST_F(Accessibility, TheTrafficPanelsReadAsWords) {
     form1->Panel_NetworkXmt->showCount(QStringLiteral("Xmt=1.5 KB"), QColor(Qt::red));
     EXPECT_EQ(
@@ -147,18 +169,19 @@ TEST_F(Accessibility, TheDirectPanelSaysItsStateAndTogglesFromTheKeyboard) {
 }
 
 // Tab from the profile list: each control of the top row, then the picture,
-// and round again; every one of them reached, the Direct panel included.
+// the handset shown, and round again; every one of them reached, the Direct
+// panel included.
 TEST_F(Accessibility, TabWalksTheMainWindowFromLeftToRight) {
     QApplication::setActiveWindow(form1.get());
     form1->ComboBox_Profile->setFocus();
     QStringList visited{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
     EXPECT_EQ(visited.join(u' '), QStringLiteral("ComboBox_Profile Button_Connect CheckBox_HideOsd "
                                                  "Panel_DirectMode ComboBox_RemoteSelector "
-                                                 "Panel_Image ComboBox_Profile"));
+                                                 "Panel_Image Image_Remote_TMS ComboBox_Profile"));
 }
 
 TEST_F(Accessibility, TheProfileLabelsAccessKeyReachesTheList) {

@@ -415,19 +415,33 @@ TEST_F(KeymapStartTest, BadEntryIsReportedAndStopsTheStepsAfterIt) {
 }
 
 // The test platform has no system tray, like some desktops: there a hidden
-// window could never come back, so the window only minimises.
-TEST_F(StartTest, WithoutASystemTrayMinimizeToTrayOnlyMinimizes) {
+// window could never come back, so the window only minimises. The icon is
+// there all the same, for a tray (a panel) that starts later, as at login;
+// from then on the window hides to it.
+TEST_F(StartTest, WithoutASystemTrayMinimizeToTrayOnlyMinimizesUntilATrayAppears) {
     storeProfiles(1);
     create();
-    ASSERT_EQ(form1->TrayIcon1, nullptr);
     form1->show();
+    ASSERT_NE(form1->TrayIcon1, nullptr);
+    EXPECT_TRUE(form1->TrayIcon1->isVisible());
     form1->File_Menu_MinimizeToTrayClick();
     ASSERT_TRUE(form1->File_Menu_MinimizeToTray->isChecked());
-    form1->showMinimized();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(form1->isVisible());
+    const auto minimiseStaysVisible = [this] {
+        form1->showMinimized();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return form1->isVisible();
+    };
+    EXPECT_TRUE(minimiseStaysVisible());
     form1->TrayIcon1Click();
+    EXPECT_FALSE(form1->isMinimized());
+
+    TForm1::setSystemTrayForTest(true);
+    const bool stayed = minimiseStaysVisible();
+    TForm1::setSystemTrayForTest(std::nullopt);
+    EXPECT_FALSE(stayed);
+    form1->TrayIcon1Click();
+    EXPECT_TRUE(form1->isVisible());
     EXPECT_FALSE(form1->isMinimized());
 }
 
