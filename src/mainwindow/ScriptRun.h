@@ -45,7 +45,9 @@ public:
 // the exit code once with `finished`. Its deadlines are read from the one
 // clock. Nothing is asked: a connection that fails or ends early finishes
 // with 3 and the reason on standard error, and so does a picture asked for
-// when no block came within --wait (no file is written then).
+// when no block came within --wait (no file is written then), and a run
+// that outlasts --timeout, wherever it is. A power key, the last one sent
+// without a picture to take, may end the session: the run is done then.
 class ScriptRun : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +68,8 @@ private:
     enum class Stage { Connecting, Settling, Keys, Picture, Closing, Done };
 
     void tick();
+    void timedOut();
+    bool switchedOffAsAsked() const;
     void fail(const QString& reason);
     void noPicture();
     void finish(int exitCode);
@@ -77,6 +81,7 @@ private:
     const CommandLine options_;
     QTimer* timer_;
     Stage stage_ = Stage::Connecting;
+    quint32 runStart_ = 0;
     quint32 stageStart_ = 0;
     quint32 lastPaint_ = 0;
     bool pictureSeen_ = false;  // the decoder has painted a received block
