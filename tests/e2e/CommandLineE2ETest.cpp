@@ -464,6 +464,63 @@ TEST_F(CommandLine, TimeoutBoundsTheWholeRunAgainstAReceiverThatIsOff) {
     }
 }
 
+// The options the desktop menu starts the program with.
+QStringList desktopEntryOptions() {
+    QFile entry(QStringLiteral(NIMBREL_DESKTOP_ENTRY));
+    if (!entry.open(QIODevice::ReadOnly)) return {QStringLiteral("<no desktop entry>")};
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split(u'\n')) {
+        if (line.startsWith(QLatin1String("Exec=")))
+            return line.mid(5).split(u' ', Qt::SkipEmptyParts).mid(1);
+    }
+    return {QStringLiteral("<no Exec line>")};
+}
+
+// The same run at every log level: full is every line, summary counts the
+// picture's blocks into a line a second and keeps every other line, off
+// writes nothing. The menu's entry asks for the summary.
+TEST_F(CommandLine, TheLogLevelDecidesWhatReachesStandardOutput) {
+    storeProfiles({{QStringLiteral("Simulator"), 0}});
+    EXPECT_EQ(desktopEntryOptions(),
+              QStringList({QStringLiteral("--log"), QStringLiteral("summary")}));
+    const QStringList keys = {QStringLiteral("--key"), QStringLiteral("menu")};
+    const auto lines = [](const QString& out, const QString& start) {
+        QStringList found;
+        for (const QString& line : out.split(u'\n')) {
+            if (line.startsWith(start)) found << line;
+        }
+        return found;
+    };
+    const Outcome full = run(keys + QStringList{QStringLiteral("--log"), QStringLiteral("full")});
+    const Outcome plain = run(keys);
+    const Outcome summary = run(keys + desktopEntryOptions());
+    const Outcome off = run(keys + QStringList{QStringLiteral("--log=off")});
+    for (const Outcome* result : {&full, &plain, &summary, &off})
+        EXPECT_EQ(result->exitCode, 0) << result->err.toStdString();
+
+    const QString block = QStringLiteral("ProcessOSDMacroblock ");
+    const qsizetype blocks = lines(full.out, block).size();
+    EXPECT_GT(blocks, 0);
+    EXPECT_EQ(lines(plain.out, block).size(), blocks) << "full is the default";
+    EXPECT_TRUE(lines(full.out, QStringLiteral("Summary:")).isEmpty());
+
+    EXPECT_TRUE(lines(summary.out, block).isEmpty());
+    qsizetype counted = 0;
+    static const QRegularExpression summaryLine(
+        QStringLiteral("^Summary: (\\d+) OSD blocks?, \\d+ keep-alives?$"));
+    for (const QString& line : lines(summary.out, QStringLiteral("Summary:"))) {
+        const QRegularExpressionMatch match = summaryLine.match(line);
+        EXPECT_TRUE(match.hasMatch()) << line.toStdString();
+        counted += match.captured(1).toInt();
+    }
+    EXPECT_EQ(counted, blocks) << summary.out.toStdString();
+    // Every other line as the full log has it.
+    for (const QString& start : {QStringLiteral("Script: "), QStringLiteral("WSocket_Nimbrel"),
+                                 QStringLiteral("connect tcp1 ")})
+        EXPECT_EQ(lines(summary.out, start), lines(full.out, start)) << start.toStdString();
+
+    EXPECT_EQ(off.out, QString());
+}
+
 // The saved picture is the receiver's, never the program's own status text:
 // the quiet period starts at the first block, and a receiver that sends none
 // within --wait ends the run with 3 and no file.
