@@ -22,6 +22,12 @@ struct PaintSurfaces {
 
 namespace {
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__APPLE__)
+#define NIMBREL_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define NIMBREL_WIDE_VECTORS
+#endif
+
 constexpr QSize kImageSize(kOsdWidth, kOsdHeight);
 
 void fillSquare(QRgb* at, qsizetype stride, QRgb pixel) {
@@ -79,15 +85,37 @@ public:
           hidden_(static_cast<quint32>(kOsdHeight - y0_) * kBlockSide),
           targetIsVisible_(s.target == s.visible) {}
 
-    // A whole block of one-pixel words (a photo, 256 words): checked once
-    // and painted row by row with no test per word. Paints nothing and gives
-    // false unless it is such a block and none of it is painted yet.
+    // A whole block of one-pixel words (a photo, 256 words): checked in one
+    // pass and painted row by row with no test per word. Paints nothing and
+    // gives false unless it is such a block and none of it is painted yet.
     bool pixelBlock(const quint32* words) {
         if (p_ != 0) return false;
-        quint32 counts = 0;
-        for (quint32 i = 0; i < kMaxBlockWords; ++i) counts |= words[i];
-        if ((counts >> 24) != 0) return false;
-        for (; p_ < kMaxBlockWords && p_ < hidden_; p_ += kBlockSide) paintRow(words + p_);
+        // One pass decides the common case, a photo: w | (w - 1) has a
+        // nonzero top byte exactly when w is a run (its count is not 0) or a
+        // transparent pixel (w is 0), so one accumulator tells both apart
+        // from an opaque one-pixel word.
+        quint32 special = 0;
+        for (quint32 i = 0; i < kMaxBlockWords; ++i) special |= words[i] | (words[i] - 1);
+        bool transparent = false;
+        if ((special >> 24) != 0) {
+            quint32 counts = 0;
+            for (quint32 i = 0; i < kMaxBlockWords; ++i) counts |= words[i];
+            if ((counts >> 24) != 0) return false;
+            transparent = true;
+        }
+        const quint32 rows = std::min<quint32>(kBlockSide, hidden_ / kBlockSide);
+        QRgb* out = s_.target + corner_;
+        if (!transparent) {
+            // A photo: no pixel shows the background, so it is never read.
+            for (quint32 r = 0; r < rows; ++r, out += s_.stride, words += kBlockSide)
+                opaqueRow(words, out);
+        } else {
+            const QRgb* behind = s_.background + corner_;
+            for (quint32 r = 0; r < rows;
+                 ++r, out += s_.stride, behind += s_.stride, words += kBlockSide)
+                mixedRow(words, behind, out);
+        }
+        lastPixel_ = static_cast<qint64>(rows) * kBlockSide - 1;
         p_ = kMaxBlockWords;
         return true;
     }
@@ -168,24 +196,30 @@ public:
 private:
     // The row that starts at pixel p_, from sixteen one-pixel words.
     void paintRow(const quint32* words) {
-        quint32 opaque = 1;
-        for (int j = 0; j < kBlockSide; ++j) opaque &= words[j] != 0 ? 1u : 0u;
+        quint32 transparent = 0;
+        for (int j = 0; j < kBlockSide; ++j) transparent |= words[j] == 0 ? 1u : 0u;
         const qsizetype at = offset(p_);
-        // Made in a local row and copied out whole: the image and the record
-        // share a type, so written in place the compiler must assume they
-        // overlap and goes pixel by pixel.
-        std::array<QRgb, kBlockSide> row;
-        if (opaque != 0) {
-            // The common case of a photo: no pixel shows the background, so
-            // the row is made without reading it.
-            for (int j = 0; j < kBlockSide; ++j) row[j] = 0xFF000000u | words[j];
-        } else {
-            const QRgb* const behind = s_.background + at;
-            for (int j = 0; j < kBlockSide; ++j)
-                row[j] = words[j] != 0 ? 0xFF000000u | words[j] : behind[j];
-        }
-        std::memcpy(s_.target + at, row.data(), sizeof row);
+        if (transparent == 0)
+            opaqueRow(words, s_.target + at);
+        else
+            mixedRow(words, s_.background + at, s_.target + at);
         lastPixel_ = p_ + kBlockSide - 1;
+    }
+
+    // The record's words and the images are both arrays of 32-bit words, so
+    // without the promise that they do not overlap the compiler would have to
+    // go pixel by pixel; a record never lives inside an image.
+    static void opaqueRow(const quint32* __restrict words, QRgb* __restrict out) {
+        for (int j = 0; j < kBlockSide; ++j) out[j] = 0xFF000000u | words[j];
+    }
+    // A transparent pixel shows the background's pixel. When the target is
+    // the background itself, `behind` and `out` are the same row, which is
+    // why they carry no promise between each other.
+    static void mixedRow(const quint32* __restrict words, const QRgb* behind, QRgb* out) {
+        std::array<QRgb, kBlockSide> row;
+        for (int j = 0; j < kBlockSide; ++j)
+            row[j] = words[j] != 0 ? 0xFF000000u | words[j] : behind[j];
+        std::memcpy(out, row.data(), sizeof row);
     }
 
     qsizetype offset(quint32 p) const {
@@ -205,7 +239,11 @@ private:
 };
 
 // Paints the record's words; gives the lowest row it touched, -1 for none.
-int paintWords(const OsdBlockRecord& record, const PaintSurfaces& s) {
+// Built twice on x86-64, the second time for AVX2 and chosen at start when the
+// processor has it: with the baseline's 16-byte vectors the worst-case picture
+// (every word one pixel) took about 13 times a memcpy of the picture, which
+// itself runs with the widest vectors the processor has.
+NIMBREL_WIDE_VECTORS int paintWords(const OsdBlockRecord& record, const PaintSurfaces& s) {
     const quint32 count = std::min<quint32>(record.count, kMaxBlockWords);
     WordPainter paint(record, s);
     if (count == kMaxBlockWords && paint.pixelBlock(record.words.data())) return paint.bottom();

@@ -174,11 +174,19 @@ TEST_F(OsdDecoderTest, AgreesWithPixelByPixelPaintingOnRandomRecords) {
             // Some records are busy pictures: mostly one-pixel words, whole
             // block rows of them, now and then broken by a longer run.
             const bool busy = next(3) == 0;
+            // Others are whole photos: 256 one-pixel words, opaque or with
+            // a few transparent pixels, the decoder's fastest path.
+            const quint32 photo = next(4);  // 0: opaque photo, 1: with holes
+            if (photo < 2) record.count = 256;
             for (quint32 w = 0; w < record.count; ++w) {
                 const quint32 kind = next(10);
-                const quint32 colour = kind < 3 ? 0 : (next(0xFFFFFF) + 1);
+                quint32 colour = kind < 3 ? 0 : (next(0xFFFFFF) + 1);
                 quint32 c = kind == 9 ? 255 : (kind < 6 ? next(20) : next(255));
                 if (busy) c = next(40) == 0 ? next(3) : 0;
+                if (photo < 2) {
+                    c = 0;
+                    colour = photo == 1 && next(16) == 0 ? 0 : next(0xFFFFFF) + 1;
+                }
                 record.words[w] = (c << 24) | colour;
             }
             const bool isFrame = next(3) == 0;
