@@ -258,7 +258,12 @@ und --help steht dort nur deren Ausgabe, das Protokoll auf Standardfehler.</tran
         <translation>Programmordner öffnen</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+10"/>
+        <source>No program could open the folder. It is: %1</source>
+        <translation>Kein Programm konnte den Ordner öffnen. Er liegt hier: %1</translation>
+    </message>
+    <message>
+        <location line="+24"/>
         <source>Keyboard shortcuts</source>
         <translation>Tastenkürzel</translation>
     </message>
@@ -696,7 +701,12 @@ und --help steht dort nur deren Ausgabe, das Protokoll auf Standardfehler.</tran
 <context>
     <name>nimbrel::HandsetPanel</name>
     <message>
-        <location filename="../src/handset/HandsetPanel.cpp" line="+216"/>
+        <location filename="../src/handset/HandsetPanel.cpp" line="+134"/>
+        <source>This profile has no infrared transmitter.</source>
+        <translation>Dieses Profil hat keinen Infrarotsender.</translation>
+    </message>
+    <message>
+        <location line="+87"/>
         <source>Not connected. Ctrl+click sends the key by infrared.</source>
         <translation>Nicht verbunden. Strg+Klick sendet die Taste per Infrarot.</translation>
     </message>
@@ -754,14 +764,14 @@ und --help steht dort nur deren Ausgabe, das Protokoll auf Standardfehler.</tran
     </message>
     <message>
         <location line="+11"/>
-        <location line="+174"/>
-        <location line="+90"/>
+        <location line="+178"/>
+        <location line="+91"/>
         <location line="+16"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-274"/>
+        <location line="-279"/>
         <source>Hide OSD on Toppy</source>
         <translation>OSD auf dem Toppy ausblenden</translation>
     </message>
@@ -772,13 +782,13 @@ und --help steht dort nur deren Ausgabe, das Protokoll auf Standardfehler.</tran
     </message>
     <message>
         <location line="+35"/>
-        <location line="+212"/>
+        <location line="+217"/>
         <location line="+16"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-207"/>
+        <location line="-212"/>
         <source>Connects to the receiver of the chosen profile, or ends the connection</source>
         <translation>Verbindet mit dem Receiver des gewählten Profils oder beendet die Verbindung</translation>
     </message>
@@ -844,7 +854,7 @@ und --help steht dort nur deren Ausgabe, das Protokoll auf Standardfehler.</tran
     </message>
     <message>
         <location line="+5"/>
-        <location line="+50"/>
+        <location line="+54"/>
         <source>E&amp;xit</source>
         <translation>&amp;Beenden</translation>
     </message>
@@ -935,7 +945,7 @@ und --help steht dort nur deren Ausgabe, das Protokoll auf Standardfehler.</tran
         <translation>Nimbrel - %1 - %2</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>%1 - Nimbrel</source>
         <translation>%1 - Nimbrel</translation>
     </message>

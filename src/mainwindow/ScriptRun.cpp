@@ -31,7 +31,8 @@ void printError(const QString& text) {
 }  // namespace
 
 QMessageBox::StandardButton ScriptDialogs::message(QWidget*, const QString&, const QString& text,
-                                                   QMessageBox::StandardButtons buttons) {
+                                                   QMessageBox::StandardButtons buttons,
+                                                   QMessageBox::Icon) {
     // A plain message is kept for the failure's line; a question says which
     // answer it got.
     lastText = text;

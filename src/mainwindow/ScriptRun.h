@@ -25,8 +25,8 @@ public:
     ScriptDialogs& operator=(const ScriptDialogs&) = delete;
 
     QMessageBox::StandardButton message(QWidget* parent, const QString& caption,
-                                        const QString& text,
-                                        QMessageBox::StandardButtons buttons) override;
+                                        const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::Icon icon) override;
     void showError(QWidget* parent, const QString& text) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,

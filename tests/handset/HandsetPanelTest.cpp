@@ -478,6 +478,22 @@ TEST_F(HandsetPanelTest, AClickWithoutASessionSaysSo) {
     EXPECT_EQ(keys, (std::vector<quint32>{0x00010005, 0x02010005}));
 }
 
+// Ctrl+click without a transmitter in the profile sends nothing (above); the
+// tooltip tells the user why, on both pictures.
+TEST_F(HandsetPanelTest, WithoutATransmitterTheTooltipSaysCtrlClickCannotWork) {
+    const QString note = QStringLiteral("\nThis profile has no infrared transmitter.");
+    select(kTms);
+    for (const bool inUse : {false, true}) {
+        SCOPED_TRACE(inUse);
+        panel->setConnectionState(true, inUse);
+        EXPECT_EQ(panel->Image_Remote_TMS->toolTipAt(kTmsPower),
+                  QStringLiteral("Power") + (inUse ? QString() : note));
+        EXPECT_EQ(panel->Image_Remote_5000->toolTipAt(QPoint(190, 380)),
+                  QStringLiteral("Audio") + (inUse ? QString() : note));
+        EXPECT_EQ(panel->Image_Remote_TMS->toolTipAt(QPoint(5, 5)), QString());
+    }
+}
+
 // Screen readers see the handset's buttons, by name, and can press them.
 TEST_F(HandsetPanelTest, EveryPicturedButtonIsAnAccessibleButton) {
     struct Case {
