@@ -118,12 +118,12 @@ und --help steht dort nur deren Ausgabe, das Protokoll auf Standardfehler.</tran
         <translation>Die Datei „%1“ kann nicht geschrieben werden: eine andere Instanz des Programms speichert sie gerade</translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+131"/>
         <source>Cannot keep &quot;%1&quot;: the file &quot;%2&quot; holds %3 profiles already</source>
         <translation>„%1“ kann nicht behalten werden: Die Datei „%2“ enthält bereits %3 Profile</translation>
     </message>
     <message>
-        <location line="+241"/>
+        <location line="+385"/>
         <source>Cannot delete the file &quot;%1&quot;</source>
         <translation>Die Datei „%1“ kann nicht gelöscht werden</translation>
     </message>
@@ -717,6 +717,24 @@ und --help steht dort nur deren Ausgabe, das Protokoll auf Standardfehler.</tran
     </message>
 </context>
 <context>
+    <name>nimbrel::ProfileList</name>
+    <message>
+        <location filename="../src/profiles/ProfileList.cpp" line="+81"/>
+        <source>&quot;%1&quot; was deleted by another copy of Nimbrel; the changes were not saved</source>
+        <translation>„%1“ wurde von einer anderen Nimbrel-Instanz gelöscht; die Änderungen wurden nicht gespeichert</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>&quot;%1&quot; was deleted by another copy of Nimbrel already</source>
+        <translation>„%1“ wurde bereits von einer anderen Nimbrel-Instanz gelöscht</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>The selected profile was deleted by another copy of Nimbrel; &quot;%1&quot; is selected now</source>
+        <translation>Das ausgewählte Profil wurde von einer anderen Nimbrel-Instanz gelöscht; jetzt ist „%1“ ausgewählt</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::RemoteImage</name>
     <message>
         <location filename="../src/handset/HandsetAccessible.cpp" line="+80"/>
@@ -758,20 +776,20 @@ und --help steht dort nur deren Ausgabe, das Protokoll auf Standardfehler.</tran
 <context>
     <name>nimbrel::TForm1</name>
     <message>
-        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+161"/>
+        <location filename="../src/mainwindow/NimbrelUnit1.cpp" line="+165"/>
         <source>&amp;Profile</source>
         <translation>&amp;Profil</translation>
     </message>
     <message>
         <location line="+11"/>
-        <location line="+178"/>
-        <location line="+91"/>
+        <location line="+175"/>
+        <location line="+90"/>
         <location line="+16"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-279"/>
+        <location line="-275"/>
         <source>Hide OSD on Toppy</source>
         <translation>OSD auf dem Toppy ausblenden</translation>
     </message>
@@ -782,13 +800,13 @@ und --help steht dort nur deren Ausgabe, das Protokoll auf Standardfehler.</tran
     </message>
     <message>
         <location line="+35"/>
-        <location line="+217"/>
+        <location line="+213"/>
         <location line="+16"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-212"/>
+        <location line="-208"/>
         <source>Connects to the receiver of the chosen profile, or ends the connection</source>
         <translation>Verbindet mit dem Receiver des gewählten Profils oder beendet die Verbindung</translation>
     </message>
@@ -833,7 +851,7 @@ und --help steht dort nur deren Ausgabe, das Protokoll auf Standardfehler.</tran
         <translation>Bildschirmfoto &amp;speichern...</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>&amp;Background color...</source>
         <translation>&amp;Hintergrundfarbe...</translation>
     </message>
@@ -925,7 +943,12 @@ und --help steht dort nur deren Ausgabe, das Protokoll auf Standardfehler.</tran
         <translation>getrennt</translation>
     </message>
     <message>
-        <location line="-1"/>
+        <location line="+276"/>
+        <source>Not connected: another copy of Nimbrel changed or deleted &quot;%1&quot;. Check the selected profile and press Connect again.</source>
+        <translation>Nicht verbunden: Eine andere Nimbrel-Instanz hat „%1“ geändert oder gelöscht. Bitte das ausgewählte Profil prüfen und erneut auf Verbinden klicken.</translation>
+    </message>
+    <message>
+        <location line="-277"/>
         <source>connected</source>
         <translation>verbunden</translation>
     </message>
@@ -1028,7 +1051,7 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
 <context>
     <name>nimbrel::TForm3</name>
     <message>
-        <location filename="../src/profiles/NimbrelUnit3.cpp" line="+118"/>
+        <location filename="../src/profiles/NimbrelUnit3.cpp" line="+116"/>
         <source>Nimbrel - Connection Profiles</source>
         <translation>Nimbrel - Verbindungsprofile</translation>
     </message>
@@ -1188,22 +1211,23 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>Corvix aktiv</translation>
     </message>
     <message>
-        <location line="+346"/>
+        <location line="+311"/>
         <source>A profile cannot hold a line break. Please remove it from this field.</source>
         <translation>Ein Profil kann keinen Zeilenumbruch enthalten. Bitte entfernen Sie ihn aus diesem Feld.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+76"/>
         <source>Save changes to &apos;%1&apos;?</source>
         <translation>Änderungen an „%1“ speichern?</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+48"/>
+        <location line="+17"/>
         <source>Incorrect MAC format. Use the form 00:11:22:AA:BB:CC.</source>
         <translation>Ungültiges MAC-Format. Verwenden Sie die Form 00:11:22:AA:BB:CC.</translation>
     </message>
     <message>
-        <location line="-641"/>
+        <location line="-639"/>
         <source>Corvix IP</source>
         <translation>Corvix-IP</translation>
     </message>
@@ -1268,7 +1292,7 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
         <translation>Nimbrel-Zeitlimit</translation>
     </message>
     <message>
-        <location line="+270"/>
+        <location line="+272"/>
         <source>No receiver at hand? Run &quot;%1&quot; in a terminal, then use Toppy IP 127.0.0.1, Port 1413 and an empty password.</source>
         <translation>Kein Receiver zur Hand? Starten Sie „%1“ in einem Terminal und verwenden Sie dann Toppy-IP 127.0.0.1, Port 1413 und ein leeres Passwort.</translation>
     </message>

@@ -40,6 +40,7 @@
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
+#include "profiles/ProfileList.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/SettingsStore.h"
 #include "session/Session.h"
@@ -91,7 +92,8 @@ QColor trafficColour(TrafficCounters::Colour colour) {
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       decoder_(std::make_unique<OsdDecoder>()),
-      connection_(std::make_unique<ConnectionController>()) {
+      connection_(std::make_unique<ConnectionController>()),
+      profiles_(new ProfileList(this)) {
     installAccessibleFactories();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Nimbrel"));
@@ -115,6 +117,7 @@ TForm1::TForm1(QWidget* parent)
                                 Panel_NetworkXmt, fileMenu_, Menu_File_Backgroundcolor, Edit1,
                                 tmsMenu_, handset_->ScrollBar1, handset_->pictures()});
     connect(handset_, &HandsetPanel::notice, view_, &ViewController::showNotice);
+    connect(profiles_, &ProfileList::notice, view_, &ViewController::showNotice);
     // Fixed size, the client area plus the menu bar, until the View menu
     // zooms, fits the window or goes full screen.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -155,6 +158,7 @@ Session& TForm1::session() {
 void TForm1::setForms(TForm2* form2, TForm3* form3) {
     Form2_ = form2;
     Form3_ = form3;
+    if (Form3_) Form3_->setProfileList(profiles_);
 }
 
 void TForm1::createControls(QWidget* client) {
@@ -275,7 +279,8 @@ void TForm1::createMenus() {
     Menu_File_SaveScreen->setObjectName(QStringLiteral("Menu_File_SaveScreen"));
     connect(Menu_File_SaveScreen, &QAction::triggered, this, [this] {
         guarded(this, [this] {
-            const QString profile = ProfileCount > 0 ? currentConnectionProfile().Name : QString();
+            const QString profile =
+                profiles_->count() > 0 ? profiles_->currentProfile().Name : QString();
             const QString suggested = suggestedScreenshotPath(
                 lastScreenshotFolder_,
                 QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), profile,
@@ -515,11 +520,11 @@ void TForm1::LoadSettings() {
         key.Close();
     }
 
-    if (!LoadConnectionProfile(0, ConnectionProfiles[0])) {
+    if (!profiles_->anyStored()) {
         if (Form3_ && Dialogs::instance().execModal(*Form3_) == mrOK) SaveSettings();
     }
-    LoadConnectionProfiles();
-    if (ProfileCount == 0) {
+    profiles_->load();
+    if (profiles_->count() == 0) {
         Dialogs::instance().message(this, QStringLiteral("Nimbrel"),
                                     tr("At least one connection profile is necessary."
                                        "\r\nPlease restart Nimbrel and define a "
@@ -536,9 +541,9 @@ void TForm1::LoadSettings() {
         // must always be a valid current profile while profiles exist.
         // Counted in 64 bits: the stored number may be the smallest 32-bit one.
         qint64 current = qint64{readStoredInteger(key, kCurrentConnectionProfile, 1)} - 1;
-        if (current < 0 || current >= ProfileCount) current = 0;
-        CurrentProfile = static_cast<qint32>(current);
-        ComboBox_Profile->setCurrentIndex(CurrentProfile);
+        if (current < 0 || current >= profiles_->count()) current = 0;
+        profiles_->setCurrent(static_cast<int>(current));
+        ComboBox_Profile->setCurrentIndex(profiles_->current());
         if (key.ValueExists(kMinimizeToTray)) {
             minimizeToTray_ = readStoredInteger(key, kMinimizeToTray, 0) != 0;
             File_Menu_MinimizeToTray->setChecked(minimizeToTray_);
@@ -564,30 +569,29 @@ void TForm1::SaveSettings() {
         key.WriteInteger(kHideOsd, CheckBox_HideOsd->isChecked() ? 1 : 0);
         key.WriteInteger(kRemoteImage, handset_->ComboBox_RemoteSelector->currentIndex());
         key.WriteInteger(kBGColor, static_cast<qint32>(decoder_->BGColor));
-        key.WriteInteger(kCurrentConnectionProfile, CurrentProfile + 1);
+        key.WriteInteger(kCurrentConnectionProfile, profiles_->current() + 1);
         key.WriteInteger(kMinimizeToTray, minimizeToTray_ ? 1 : 0);
         key.WriteInteger(kReconnectAutomatically, reconnectSetting_ ? 1 : 0);
         key.Close();
     }
-    const qint32 current = CurrentProfile;
-    SaveConnectionProfiles();
+    const int current = profiles_->current();
+    profiles_->saveAll();
     showProfilesFromFile(current);
 }
 
-void TForm1::showProfilesFromFile(qint32 currentBefore) {
+void TForm1::showProfilesFromFile(int currentBefore) {
     // The save took profiles that another copy of the program, or a person,
     // put into the profiles file, and the current one may have moved: the
     // list must show the table, or picking an entry would pick another
     // receiver than its name says.
-    bool same = ComboBox_Profile->count() == ProfileCount;
-    for (int i = 0; same && i < ProfileCount; ++i) {
-        same = ComboBox_Profile->itemText(i) == ConnectionProfiles[static_cast<size_t>(i)].Name;
-    }
+    const QStringList names = profiles_->names();
+    bool same = ComboBox_Profile->count() == names.size();
+    for (int i = 0; same && i < names.size(); ++i) same = ComboBox_Profile->itemText(i) == names[i];
     if (!same) fillProfileList();
-    ComboBox_Profile->setCurrentIndex(CurrentProfile);
-    if (CurrentProfile != currentBefore) {
+    ComboBox_Profile->setCurrentIndex(profiles_->current());
+    if (profiles_->current() != currentBefore) {
         SettingsKey key;
-        key.WriteInteger(kCurrentConnectionProfile, CurrentProfile + 1);
+        key.WriteInteger(kCurrentConnectionProfile, profiles_->current() + 1);
         key.Close();
     }
 }
@@ -598,8 +602,7 @@ void TForm1::LoadKeymap() {
 
 void TForm1::fillProfileList() {
     ComboBox_Profile->clear();
-    for (int i = 0; i < ProfileCount; ++i)
-        ComboBox_Profile->addItem(ConnectionProfiles[static_cast<size_t>(i)].Name);
+    ComboBox_Profile->addItems(profiles_->names());
 }
 
 void TForm1::UpdateConnectionProfileListbox() {
@@ -619,23 +622,23 @@ void TForm1::UpdateConnectionProfileListbox() {
 }
 
 void TForm1::ComboBox_ProfileChange() {
-    CurrentProfile = ComboBox_Profile->currentIndex();
-    if (CurrentProfile >= 0 && CurrentProfile < ProfileCount)
-        connection_->profileChosen(currentConnectionProfile());
+    profiles_->setCurrent(ComboBox_Profile->currentIndex());
+    if (ComboBox_Profile->currentIndex() >= 0 && profiles_->count() > 0)
+        connection_->profileChosen(profiles_->currentProfile());
     showConnectionState();
 }
 
 void TForm1::showHandsetState() {
-    const bool transmitter = CurrentProfile >= 0 && CurrentProfile < ProfileCount &&
-                             currentConnectionProfile().CorvixInUse;
+    const bool transmitter = profiles_->count() > 0 && profiles_->currentProfile().CorvixInUse;
     handset_->setConnectionState(session().Connected(), transmitter);
 }
 
 void TForm1::Button_ConnectClick() {
     using State = ConnectionController::State;
     switch (connection_->state()) {
-        case State::Idle:
+        case State::Idle: {
             holdConnect();
+            const tConnectionProfile chosen = profiles_->currentProfile();
             // A failed save ends the click before anything started: the
             // button comes back, then the error is reported as usual.
             try {
@@ -644,8 +647,20 @@ void TForm1::Button_ConnectClick() {
                 showConnectionState();
                 throw;
             }
-            connection_->connectProfile(currentConnectionProfile());
+            // The save took what another copy of the program changed: when
+            // that removed or changed the profile the user saw selected, the
+            // receiver connected to would not be the one chosen.
+            if (profiles_->count() == 0 || !(profiles_->currentProfile() == chosen)) {
+                showConnectionState();
+                view_->showNotice(
+                    tr("Not connected: another copy of Nimbrel changed or deleted \"%1\". "
+                       "Check the selected profile and press Connect again.")
+                        .arg(chosen.Name));
+                return;
+            }
+            connection_->connectProfile(profiles_->currentProfile());
             return;
+        }
         case State::Connected:
             // Back when the session reports its end.
             holdConnect();

@@ -23,6 +23,7 @@ class ConnectionController;
 class DirectModePanel;
 class HandsetPanel;
 class OsdDecoder;
+class ProfileList;
 class ScreenCanvas;
 class Session;
 class TForm2;
@@ -139,7 +140,7 @@ protected:
 private:
     // After a save of the profiles: the drop-down list shows the table again
     // and the stored current profile follows it.
-    void showProfilesFromFile(qint32 currentBefore);
+    void showProfilesFromFile(int currentBefore);
     void createControls(QWidget* client);
     void createMenus();
     void fitControlTexts(QWidget* client);
@@ -161,6 +162,8 @@ private:
     std::unique_ptr<OsdDecoder> decoder_;
     // After the decoder, so it goes first: the session paints into it.
     std::unique_ptr<ConnectionController> connection_;
+    // The one profile list, shown by the drop-down and the profiles window.
+    ProfileList* profiles_;
     HandsetPanel* handset_ = nullptr;
     ViewController* view_ = nullptr;
     QMenu* fileMenu_ = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
 #include "profiles/NimbrelUnit3.h"
+#include "profiles/ProfileList.h"
 #include "profiles/ProfileStore.h"
 #include "session/Session.h"
 #include "translations/Translations.h"
@@ -46,16 +47,14 @@ nimbrel::CommandLineResult readCommandLine(int argc, char** argv) {
 // The profiles' names as the store holds them; nullopt after the store's
 // error, which is printed.
 std::optional<QStringList> storedProfileNames() {
+    nimbrel::ProfileList profiles;
     try {
-        nimbrel::LoadConnectionProfiles();
+        profiles.load();
     } catch (const nimbrel::Error& e) {
         nimbrel::PrintError(e.text());
         return std::nullopt;
     }
-    QStringList names;
-    for (int i = 0; i < nimbrel::ProfileCount; ++i)
-        names << nimbrel::ConnectionProfiles[static_cast<size_t>(i)].Name;
-    return names;
+    return profiles.names();
 }
 
 }  // namespace

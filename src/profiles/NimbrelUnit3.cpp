@@ -38,7 +38,7 @@
 #include "profiles/NumberText.h"
 #include "profiles/PasswordHash.h"
 #include "profiles/PlainIni.h"
-#include "profiles/ProfileStore.h"
+#include "profiles/ProfileList.h"
 #include "profiles/Utf8LimitValidator.h"
 
 namespace nimbrel {
@@ -46,10 +46,6 @@ namespace nimbrel {
 namespace {
 
 const QString Caption = QStringLiteral("Nimbrel");  // the program's name
-
-tConnectionProfile& entry(int index) {
-    return ConnectionProfiles[static_cast<size_t>(index)];
-}
 
 QFrame* makePanel(QWidget* parent, const QRect& geometry) {
     auto* panel = new QFrame(parent);
@@ -114,7 +110,9 @@ const std::array<TForm3::TextField, 13> TForm3::TextFields{{
 }};
 
 TForm3::TForm3(QWidget* parent)
-    : QDialog(parent), simulatorFolder_(QCoreApplication::applicationDirPath()) {
+    : QDialog(parent),
+      profiles_(new ProfileList(this)),
+      simulatorFolder_(QCoreApplication::applicationDirPath()) {
     setWindowTitle(tr("Nimbrel - Connection Profiles"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -365,14 +363,14 @@ void TForm3::FormShow() {
     FillProfileList();
     ApplyEnablingRule();
     // Always the first profile, whichever is current in the main window.
-    if (ProfileCount > 0) {
+    if (profiles_->count() > 0) {
         SelectEntry(0);
         ShowProfile(0);
     }
     PasswordChanged = false;
     // The first run: a word on what is needed, and a profile to fill in
     // rather than a greyed-out form.
-    const bool firstRun = ProfileCount == 0;
+    const bool firstRun = profiles_->count() == 0;
     showWelcome(firstRun);
     if (firstRun) Button_ProfileNewClick();
 }
@@ -414,7 +412,7 @@ void TForm3::FillModeLists() {
 void TForm3::FillProfileList() {
     const QSignalBlocker blocker(ListBox_Profiles);
     ListBox_Profiles->clear();
-    for (int i = 0; i < ProfileCount; ++i) ListBox_Profiles->addItem(entry(i).Name);
+    ListBox_Profiles->addItems(profiles_->names());
 }
 
 void TForm3::SelectEntry(int index) {
@@ -423,17 +421,18 @@ void TForm3::SelectEntry(int index) {
 }
 
 void TForm3::ApplyEnablingRule() {
-    const bool any = ProfileCount >= 1;
+    const int count = profiles_->count();
+    const bool any = count >= 1;
     for (const TextField& f : TextFields) (this->*f.edit)->setEnabled(any);
     Edit_NimbrelPassword->setEnabled(any);
     CheckBox_CorvixInUse->setEnabled(any);
     ComboBox_RemoteMode->setEnabled(any);
     ComboBox_PowerOnMode->setEnabled(any);
     Button_SaveChanges->setEnabled(any);
-    Button_ProfileDelete->setEnabled(ProfileCount >= 2);
+    Button_ProfileDelete->setEnabled(count >= 2);
     // The table has room for MaxProfiles; a full table offers no "New" rather
     // than a button that does nothing.
-    Button_ProfileNew->setEnabled(ProfileCount < MaxProfiles);
+    Button_ProfileNew->setEnabled(count < MaxProfiles);
 }
 
 void TForm3::EnableCorvixControls(bool enabled) {
@@ -445,15 +444,14 @@ void TForm3::EnableCorvixControls(bool enabled) {
 }
 
 void TForm3::ShowProfile(int index) {
-    tConnectionProfile& p = entry(index);
+    profiles_->settleShown(index);
+    const tConnectionProfile& p = profiles_->at(index);
     for (const TextField& f : TextFields) {
         (this->*f.edit)
             ->setText(isTextField(f.field) ? fieldText(p, f.field)
                                            : NumberText(fieldNumber(p, f.field)));
     }
     CheckBox_CorvixInUse->setChecked(p.CorvixInUse);
-    // Older stores hold 0 for "not set"; the handset the window offers first.
-    if (p.CorvixRemoteMode == 0) p.CorvixRemoteMode = 5;
     ComboBox_RemoteMode->setCurrentIndex(p.CorvixRemoteMode - 1);
     ComboBox_PowerOnMode->setCurrentIndex(p.CorvixPowerOnMode);
     EnableCorvixControls(p.CorvixInUse);
@@ -476,7 +474,7 @@ QStringList TForm3::fieldSnapshot() const {
 
 bool TForm3::hasUnsavedChanges() const {
     const int row = ListBox_Profiles->currentRow();
-    if (row < 0 || row >= ProfileCount) return false;
+    if (row < 0 || row >= profiles_->count()) return false;
     return PasswordChanged || fieldSnapshot() != shown_;
 }
 
@@ -526,82 +524,47 @@ void TForm3::showProblems() {
 
 void TForm3::ListBox_ProfilesClick() {
     const int row = ListBox_Profiles->currentRow();
-    if (row < 0 || row >= ProfileCount) return;
+    if (row < 0 || row >= profiles_->count()) return;
     ShowProfile(row);
 }
 
 // ---- Editing --------------------------------------------------------------
 
 void TForm3::Button_ProfileNewClick() {
-    if (ProfileCount >= MaxProfiles) return;
-    entry(ProfileCount) = NewConnectionProfile();
-    ++ProfileCount;
+    const int added = profiles_->addNew();
+    if (added < 0) return;
     FillProfileList();
-    SelectEntry(ProfileCount - 1);
+    SelectEntry(added);
     ApplyEnablingRule();
-    ShowProfile(ProfileCount - 1);
+    ShowProfile(added);
     Edit_ProfileName->setFocus();
     Edit_ProfileName->selectAll();
 }
 
 void TForm3::Button_ProfileDeleteClick() {
-    if (ProfileCount == 0) return;
-    if (ProfileCount == 1) {
+    const int count = profiles_->count();
+    if (count == 0) return;
+    if (count == 1) {
         Dialogs::instance().message(this, Caption, tr("At least one profile is necessary"),
                                     QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     const int selected = ListBox_Profiles->currentRow();
-    if (selected < 0 || selected >= ProfileCount) return;
+    if (selected < 0 || selected >= count) return;
     guarded(this, [this, selected] { DeleteSelected(selected); });
 }
 
-// Deleting works in the store: the stored profiles after the selected one move
-// down a number, the last stored number goes, and the list is read again.
-//
-// Profiles added with "New" and not yet saved have no number in the store.
-// Moving stops at the first number the store lacks, and the number removed is
-// the last one that was stored, so no stored profile is lost or duplicated.
-// The unsaved profiles themselves (apart from the one deleted) stay in the list
-// after the stored ones: the user never saw a reason for them to go, and the
-// main window writes the whole list when the window closes.
-//
-// After "Delete INI" the list in memory is the one read from the file, while
-// the settings store may hold other, older profiles under the same numbers;
-// moving those would replace the shown profiles. So the list is first written
-// to the settings store as a whole, and the deletion works on that.
-//
-// Every stored profile is read before anything is moved, so a wrong-typed
-// value stops the deletion before it has changed the store.
+// The profile list deletes in the store as one transaction (the profile this
+// copy knows at that number, wherever it is now, the ones after it moving
+// down). Profiles added with "New" and not yet saved stay in the list after
+// the stored ones: the user never saw a reason for them to go, and the main
+// window writes the whole list when the window closes.
 void TForm3::DeleteSelected(int selected) {
-    if (listFromDeletedIni_) {
-        SaveConnectionProfiles();
-        listFromDeletedIni_ = false;
-    }
-    const int count = ProfileCount;
-    const std::vector<tConnectionProfile> stored = ReadStoredProfiles(count);
-    const int storedCount = static_cast<int>(stored.size());
-
-    std::vector<tConnectionProfile> unsaved;
-    for (int i = storedCount; i < count; ++i) {
-        if (i != selected) unsaved.push_back(entry(i));
-    }
-
-    if (selected < storedCount) {
-        for (int i = selected; i < storedCount - 1; ++i) {
-            SaveConnectionProfile(i, stored[static_cast<size_t>(i + 1)]);
-        }
-        DeleteConnectionProfile(storedCount - 1);
-    }
-    LoadConnectionProfiles();
-    for (const tConnectionProfile& profile : unsaved) {
-        if (ProfileCount < MaxProfiles) entry(ProfileCount++) = profile;
-    }
-
+    profiles_->remove(selected);
     FillProfileList();
     SelectEntry(0);
     ApplyEnablingRule();
-    if (ProfileCount > 0) ShowProfile(0);
+    if (profiles_->count() > 0) ShowProfile(0);
 }
 
 void TForm3::Button_SaveChangesClick() {
@@ -610,7 +573,7 @@ void TForm3::Button_SaveChangesClick() {
 
 bool TForm3::SaveShownProfile() {
     const int index = ListBox_Profiles->currentRow();
-    if (index < 0 || index >= ProfileCount) return false;
+    if (index < 0 || index >= profiles_->count()) return false;
     // The profiles file ends a value at the end of its line: a text with a
     // line break (pasted, or from a store that could hold it) is refused
     // before anything is taken.
@@ -632,7 +595,10 @@ bool TForm3::SaveShownProfile() {
         wrong->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    tConnectionProfile& p = entry(index);
+    // Enter saves while the focus may still be in the MAC field, whose exit
+    // never ran: the store gets the colon form whichever way the save started.
+    if (!TidyMacField()) return false;
+    tConnectionProfile p = profiles_->at(index);
 
     for (const TextField& f : TextFields) {
         const QString text = (this->*f.edit)->text();
@@ -661,15 +627,22 @@ bool TForm3::SaveShownProfile() {
         PasswordChanged = false;
     }
 
-    FillProfileList();
-    SelectEntry(index);
+    int place = index;
     bool written = false;
-    guarded(this, [index, &p, &written] {
-        SaveConnectionProfile(index, p);
+    guarded(this, [this, index, &p, &place, &written] {
+        place = profiles_->saveOne(index, p);
         written = true;
     });
-    // In the list now, whatever the store did: the main window writes the
-    // whole list after the window closes.
+    FillProfileList();
+    // Gone: another copy deleted the profile, and the list no longer holds it.
+    if (place < 0) {
+        SelectEntry(0);
+        ApplyEnablingRule();
+        if (profiles_->count() > 0) ShowProfile(0);
+        return false;
+    }
+    SelectEntry(place);
+    ApplyEnablingRule();
     shown_ = fieldSnapshot();
     showProblems();
     return written;
@@ -721,6 +694,27 @@ void TForm3::EditEnter(QLineEdit* edit) {
     });
 }
 
+bool TForm3::TidyMacField() {
+    if (checkingMac_) return false;
+    const QString text = Edit_ToppyPingMAC->text();
+    checkingMac_ = true;
+    bool tidy = true;
+    try {
+        Edit_ToppyPingMAC->setText(NormalizeMac(text));
+    } catch (const Error&) {
+        // A disabled field is not the user's to fix: it keeps what the store held.
+        tidy = !Edit_ToppyPingMAC->isEnabled();
+        if (!tidy) {
+            Dialogs::instance().message(this, Caption,
+                                        tr("Incorrect MAC format. Use the form 00:11:22:AA:BB:CC."),
+                                        QMessageBox::Ok);
+            Edit_ToppyPingMAC->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    checkingMac_ = false;
+    return tidy;
+}
+
 void TForm3::Edit_ToppyPingMACExit() {
     if (checkingMac_) return;
     checkingMac_ = true;
@@ -755,19 +749,20 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
 // ---- Menu "Profiles" ------------------------------------------------------
 
 void TForm3::Menu_Profiles_ExportToIniClick() {
-    guarded(this, [] { ExportProfilesToIni(); });
+    guarded(this, [this] { profiles_->exportToIni(); });
 }
 
 void TForm3::Menu_Profiles_ImportFromIniClick() {
-    guarded(this, [] { ImportProfilesFromIni(); });
+    guarded(this, [this] { profiles_->importFromIni(); });
 }
 
 void TForm3::Menu_Profiles_DeleteIniClick() {
-    guarded(this, [this] {
-        const bool existed = ProfilesIniExists();
-        DeleteProfilesIni();
-        listFromDeletedIni_ = listFromDeletedIni_ || existed;
-    });
+    guarded(this, [this] { profiles_->deleteIni(); });
+}
+
+void TForm3::setProfileList(ProfileList* profiles) {
+    if (profiles_->parent() == this && profiles_ != profiles) delete profiles_;
+    profiles_ = profiles;
 }
 
 }  // namespace nimbrel

@@ -22,12 +22,13 @@ class QScreen;
 
 namespace nimbrel {
 
-// The profiles window: lists the program-wide profile table and edits one
-// profile at a time. Edits reach the table and the store only through "Save
-// changes"; "New" and "Delete" work on the table and the store as described at
-// their handlers. Shown modally (Dialogs::execModal); "OK" ends the run with
-// mrOK, the close box with mrCancel, and neither saves the fields by itself:
-// OK with unsaved edits of the shown profile asks whether to save them, the
+class ProfileList;
+
+// The profiles window: shows the profile list and edits one profile at a
+// time. Edits reach the list and the store only through "Save changes"; "New"
+// and "Delete" work through the list as described at their handlers. Shown modally
+// (Dialogs::execModal); "OK" ends the run with mrOK, the close box with mrCancel, and neither saves
+// the fields by itself: OK with unsaved edits of the shown profile asks whether to save them, the
 // close box discards them as a desktop dialog's Cancel does. Typed text is
 // checked as it is typed; "Save changes" refuses a field in error.
 // Every control keeps its designed place on a content that scrolls below the
@@ -37,6 +38,9 @@ class TForm3 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
+    // The list the window shows and changes: its own until the program's is
+    // given (the window does not own that one).
+    void setProfileList(ProfileList* profiles);
 
     // Controls, in focus order, by their documented names: keep them.
     QListWidget* ListBox_Profiles;
@@ -146,6 +150,9 @@ private:
     void ShowProfile(int index);
     void EnableCorvixControls(bool enabled);
     void DeleteSelected(int selected);
+    // The MAC field in its colon form; false, after "Incorrect MAC format",
+    // when what the user left there is no MAC.
+    bool TidyMacField();
     // "Save changes" with its checks; false when nothing was saved.
     bool SaveShownProfile();
     QStringList fieldSnapshot() const;
@@ -158,10 +165,8 @@ private:
     bool checkingMac_ = false;
     // The fields as the shown profile put them there (or as last saved).
     QStringList shown_;
+    ProfileList* profiles_;
     QString simulatorFolder_;
-    // The INI file was deleted while the list in memory came from it; the
-    // settings store has not been given that list since.
-    bool listFromDeletedIni_ = false;
 };
 
 }  // namespace nimbrel

@@ -333,6 +333,16 @@ bool readFromStore(SettingsKey& settings, int index, P& profile) {
     return true;
 }
 
+// Number index+1 with the legacy values; false when it is not stored.
+bool removeFromStore(SettingsKey& settings, int index) {
+    StoreProfile profile(settings, index);
+    if (!profile.has(key(FieldKeys[0].key))) return false;
+    for (const FieldKey& f : FieldKeys) profile.remove(key(f.key));
+    profile.remove(key(UseToppyMacKey));
+    profile.remove(key(ToppyMacKey));
+    return true;
+}
+
 void writeListToStore() {
     SettingsKey settings;
     for (int i = 0; i < ProfileCount; ++i) {
@@ -370,7 +380,7 @@ std::vector<P> ProfilesIniStore::loadList(int limit) {
     const PlainIni ini = readIni(path_);
     sayIfMalformed(path_, ini);
     std::vector<P> list = readIniList(path_, ini, limit);
-    base_ = readIniSections(path_, ini);
+    takeBase(ini);
     return list;
 }
 
@@ -390,14 +400,34 @@ bool ProfilesIniStore::loadOne(int index, P& profile) {
     return true;
 }
 
-namespace {
-
-// A number holds another profile than this copy had there when it had none
-// there, or one of another name: one added, or moved down by a deletion,
-// elsewhere. Both are kept.
-bool holdsAnotherProfile(const tConnectionProfile* base, const tConnectionProfile& disk) {
-    return base == nullptr || disk.Name != base->Name;
+void ProfilesIniStore::takeBase(const PlainIni& ini) {
+    base_ = readIniSections(path_, ini);
+    list_ = readIniList(path_, ini, MaxProfiles, true);
 }
+
+int findProfile(const std::vector<P>& list, int index, const P& known,
+                const std::vector<bool>* taken) {
+    const int count = static_cast<int>(list.size());
+    const auto free = [&](int i) { return !taken || !(*taken)[static_cast<size_t>(i)]; };
+    const auto at = [&](int i) -> const P& { return list[static_cast<size_t>(i)]; };
+    if (index >= 0 && index < count && free(index) && at(index) == known) return index;
+    // Deletions elsewhere move a profile down: the nearest, lower first.
+    for (int d = 1; d < count + std::abs(index) + 1; ++d) {
+        for (const int i : {index - d, index + d}) {
+            if (i >= 0 && i < count && free(i) && at(i) == known) return i;
+        }
+    }
+    if (index >= 0 && index < count && free(index) && at(index).Name == known.Name) return index;
+    int named = -1;
+    for (int i = 0; i < count; ++i) {
+        if (!free(i) || at(i).Name != known.Name) continue;
+        if (named >= 0) return -1;  // which one was meant is not known
+        named = i;
+    }
+    return named;
+}
+
+namespace {
 
 void logBothChanged(const QString& path, const QString& section) {
     WriteLog(QStringLiteral("%1: [%2] was also changed by another program; the changes made here "
@@ -405,9 +435,9 @@ void logBothChanged(const QString& path, const QString& section) {
                  .arg(path, section));
 }
 
-// The first number no section holds, where a profile that lost its number to
-// another goes. With every number taken the save is refused (nothing is
-// written) rather than the profile put where no list shows it.
+// The first number no section holds, where a profile this copy adds goes:
+// right after the file's list. With every number taken the save is refused
+// (nothing is written) rather than the profile put where no list shows it.
 int freeNumber(const QString& path, const PlainIni& ini, const QString& name) {
     int free = 0;
     while (ini.hasSection(ProfileSectionName(free))) ++free;
@@ -428,39 +458,52 @@ ProfilesIniStore::Saved ProfilesIniStore::saveList(const std::vector<P>& list, i
     PlainIni ini = readIni(path_);
     if (!base_) {
         writeWhole(ini, list);
-        return {list, current, false};
+        std::vector<int> placeOf(list.size());
+        for (size_t n = 0; n < list.size(); ++n) placeOf[n] = static_cast<int>(n);
+        return {list, current, false, placeOf};
     }
 
     const std::map<int, P> theirs = readIniSections(path_, ini);
-    std::vector<int> moved;  // indices of `list` that go after the file's last profile
+    const std::vector<P> fileList = readIniList(path_, ini, MaxProfiles, true);
+    std::vector<bool> taken(fileList.size(), false);
+    std::vector<int> placeOf(list.size(), Gone);
+    std::vector<size_t> added;  // entries of `list` that go after the file's last profile
     for (size_t n = 0; n < list.size(); ++n) {
         const int i = static_cast<int>(n);
         const P& mine = list[n];
         const auto base = base_->find(i);
-        const auto disk = theirs.find(i);
-        const bool hadIt = base != base_->end();
-        const bool changedHere = !hadIt || !(base->second == mine);
-        const bool changedThere =
-            hadIt ? disk == theirs.end() || !(disk->second == base->second) : disk != theirs.end();
-        const QString section = ProfileSectionName(i);
-        if (!changedHere && changedThere) {
-            WriteLog(disk == theirs.end()
-                         ? QStringLiteral("%1: [%2] was removed by another program since it was "
-                                          "read; it stays removed")
-                               .arg(path_, section)
-                         : QStringLiteral("%1: [%2] was changed by another program since it was "
-                                          "read; that change is kept")
-                               .arg(path_, section));
+        if (base == base_->end()) {
+            added.push_back(n);
             continue;
         }
-        if (changedHere && changedThere && disk != theirs.end() &&
-            holdsAnotherProfile(hadIt ? &base->second : nullptr, disk->second)) {
-            // The number now holds another profile: both are kept.
-            moved.push_back(i);
+        const P& known = base->second;
+        const bool changedHere = !(known == mine);
+        const int at = findProfile(fileList, i, known, &taken);
+        if (at == Gone) {
+            if (changedHere) {
+                added.push_back(n);
+            } else {
+                WriteLog(QStringLiteral("%1: [%2] was removed by another program since it was "
+                                        "read; it stays removed")
+                             .arg(path_, ProfileSectionName(i)));
+            }
             continue;
         }
-        if (changedHere && changedThere) logBothChanged(path_, section);
-        writeToIni(path_, ini, i, mine);
+        taken[static_cast<size_t>(at)] = true;
+        placeOf[n] = at;
+        const P& disk = fileList[static_cast<size_t>(at)];
+        if (!changedHere) {
+            if (!(disk == known)) {
+                WriteLog(QStringLiteral("%1: [%2] was changed by another program since it was "
+                                        "read; that change is kept")
+                             .arg(path_, ProfileSectionName(at)));
+            } else if (at == i) {
+                writeToIni(path_, ini, at, mine);
+            }
+            continue;
+        }
+        if (!(disk == known)) logBothChanged(path_, ProfileSectionName(at));
+        writeToIni(path_, ini, at, mine);
     }
     for (const auto& [index, profile] : theirs) {
         if (index >= static_cast<int>(list.size()) && !base_->count(index)) {
@@ -468,64 +511,104 @@ ProfilesIniStore::Saved ProfilesIniStore::saveList(const std::vector<P>& list, i
                          .arg(path_, ProfileSectionName(index)));
         }
     }
-    int currentGoesTo = current;
-    for (const int i : moved) {
-        const int free = freeNumber(path_, ini, list[static_cast<size_t>(i)].Name);
-        WriteLog(QStringLiteral("%1: [%2] now holds \"%3\" from another program, which is kept; "
-                                "\"%4\" is saved as [%5]")
-                     .arg(path_, ProfileSectionName(i), theirs.at(i).Name,
-                          list[static_cast<size_t>(i)].Name, ProfileSectionName(free)));
-        writeToIni(path_, ini, free, list[static_cast<size_t>(i)]);
-        if (i == current) currentGoesTo = free;
+    for (const size_t n : added) {
+        const P& mine = list[n];
+        const int free = freeNumber(path_, ini, mine.Name);
+        const QString section = ProfileSectionName(static_cast<int>(n));
+        if (base_->count(static_cast<int>(n))) {
+            WriteLog(QStringLiteral("%1: [%2] was removed by another program; \"%3\", changed "
+                                    "here, is saved as [%4]")
+                         .arg(path_, section, mine.Name, ProfileSectionName(free)));
+        } else if (const auto there = theirs.find(static_cast<int>(n)); there != theirs.end()) {
+            WriteLog(
+                QStringLiteral("%1: [%2] now holds \"%3\" from another program, which is "
+                               "kept; \"%4\" is saved as [%5]")
+                    .arg(path_, section, there->second.Name, mine.Name, ProfileSectionName(free)));
+        }
+        writeToIni(path_, ini, free, mine);
+        placeOf[n] = free;
     }
     writeIni(path_, ini);
-    base_ = readIniSections(path_, ini);
+    takeBase(ini);
 
-    Saved saved{readIniList(path_, ini, MaxProfiles, true), currentGoesTo, false};
+    Saved saved{list_, current, false, placeOf};
     if (saved.list.empty()) saved.list = list;
     saved.merged = saved.list != list;
-    if (!saved.merged) saved.current = current;
     // The current profile stays the one the user picked where the file still
     // holds it, wherever it went.
-    const auto at = [&saved](int i) -> const P& { return saved.list[static_cast<size_t>(i)]; };
     const int count = static_cast<int>(saved.list.size());
-    if (saved.merged && current >= 0 && current < static_cast<int>(list.size()) &&
-        !(saved.current < count && at(saved.current) == list[static_cast<size_t>(current)])) {
-        const auto found =
-            std::find(saved.list.begin(), saved.list.end(), list[static_cast<size_t>(current)]);
-        if (found != saved.list.end()) {
-            saved.current = static_cast<int>(found - saved.list.begin());
-        }
+    if (current >= 0 && current < static_cast<int>(list.size()) &&
+        placeOf[static_cast<size_t>(current)] != Gone) {
+        saved.current = placeOf[static_cast<size_t>(current)];
     }
     saved.current = std::clamp(saved.current, 0, std::max(0, count - 1));
     return saved;
 }
 
-void ProfilesIniStore::saveOne(int index, const P& profile) {
+int ProfilesIniStore::saveOne(int index, const P& profile) {
     const FileTurn turn(path_);
     PlainIni ini = readIni(path_);
-    const QString section = ProfileSectionName(index);
-    P disk;
-    if (base_ && readFromIni(path_, ini, index, disk, true)) {
+    int at = index < 0 ? freeNumber(path_, ini, profile.Name) : index;
+    if (base_ && index >= 0) {
+        const std::vector<P> fileList = readIniList(path_, ini, MaxProfiles, true);
         const auto base = base_->find(index);
-        if (holdsAnotherProfile(base == base_->end() ? nullptr : &base->second, disk)) {
-            // The number holds a profile this copy never had there (added,
-            // or moved down by a deletion, elsewhere). The profiles window
-            // goes on using this number for the profile it saves, so that
-            // one is written here and the other moves after the last one.
-            const int free = freeNumber(path_, ini, disk.Name);
-            WriteLog(QStringLiteral("%1: [%2] now holds \"%3\" from another program, which is "
-                                    "kept as [%4]")
-                         .arg(path_, section, disk.Name, ProfileSectionName(free)));
-            writeToIni(path_, ini, free, disk);
-            (*base_)[free] = disk;
-        } else if (!(disk == base->second) && !(disk == profile)) {
-            logBothChanged(path_, section);
+        if (base == base_->end()) {
+            // A number this copy never had a profile at: one that another
+            // copy put there is never written over.
+            const QString section = ProfileSectionName(index);
+            if (ini.hasSection(section) || index > static_cast<int>(fileList.size())) {
+                at = freeNumber(path_, ini, profile.Name);
+            }
+            if (ini.hasSection(section)) {
+                P theirs;
+                readFromIni(path_, ini, index, theirs, true);
+                WriteLog(
+                    QStringLiteral("%1: [%2] now holds \"%3\" from another program, which "
+                                   "is kept; \"%4\" is saved as [%5]")
+                        .arg(path_, section, theirs.Name, profile.Name, ProfileSectionName(at)));
+            }
+        } else {
+            at = findProfile(fileList, index, base->second);
+            if (at == Gone) {
+                WriteLog(QStringLiteral("%1: \"%2\" was removed by another program; the changes "
+                                        "made here are not saved")
+                             .arg(path_, base->second.Name));
+                takeBase(ini);
+                return Gone;
+            }
+            const P& disk = fileList[static_cast<size_t>(at)];
+            if (!(disk == base->second) && !(disk == profile)) {
+                logBothChanged(path_, ProfileSectionName(at));
+            }
         }
     }
-    writeToIni(path_, ini, index, profile);
+    writeToIni(path_, ini, at, profile);
     writeIni(path_, ini);
-    if (base_) (*base_)[index] = profile;
+    if (base_) takeBase(ini);
+    return at;
+}
+
+int ProfilesIniStore::removeProfile(int index) {
+    const FileTurn turn(path_);
+    PlainIni ini = readIni(path_);
+    const std::vector<P> fileList = readIniList(path_, ini, MaxProfiles, true);
+    int at = index;
+    if (base_) {
+        const auto base = base_->find(index);
+        at = base == base_->end() ? Gone : findProfile(fileList, index, base->second);
+    }
+    if (at < 0 || at >= static_cast<int>(fileList.size())) {
+        WriteLog(QStringLiteral("%1: [%2] was removed by another program already")
+                     .arg(path_, ProfileSectionName(index)));
+        if (base_) takeBase(ini);
+        return Gone;
+    }
+    const int last = static_cast<int>(fileList.size()) - 1;
+    for (int i = at; i < last; ++i) writeToIni(path_, ini, i, fileList[static_cast<size_t>(i + 1)]);
+    ini.removeSection(ProfileSectionName(last));
+    writeIni(path_, ini);
+    takeBase(ini);
+    return at;
 }
 
 void ProfilesIniStore::remove(int index) {
@@ -535,7 +618,7 @@ void ProfilesIniStore::remove(int index) {
     if (!ini.hasSection(section)) return;
     ini.removeSection(section);
     writeIni(path_, ini);
-    if (base_) base_->erase(index);
+    if (base_) takeBase(ini);
 }
 
 void ProfilesIniStore::overwrite(const std::vector<P>& list) {
@@ -549,7 +632,7 @@ void ProfilesIniStore::overwrite(const std::vector<P>& list) {
 void ProfilesIniStore::writeWhole(PlainIni& ini, const std::vector<P>& list) {
     for (size_t i = 0; i < list.size(); ++i) writeToIni(path_, ini, static_cast<int>(i), list[i]);
     writeIni(path_, ini);
-    base_ = readIniSections(path_, ini);
+    takeBase(ini);
 }
 
 // ---- The store's interface -----------------------------------------------------
@@ -608,11 +691,7 @@ void DeleteConnectionProfile(int index) {
         iniStore().remove(index);
     } else {
         SettingsKey settings;
-        StoreProfile profile(settings, index);
-        if (!profile.has(key(FieldKeys[0].key))) return;
-        for (const FieldKey& f : FieldKeys) profile.remove(key(f.key));
-        profile.remove(key(UseToppyMacKey));
-        profile.remove(key(ToppyMacKey));
+        if (!removeFromStore(settings, index)) return;
         settings.Close();
     }
 }
@@ -628,17 +707,112 @@ void LoadConnectionProfiles() {
 }
 
 void SaveConnectionProfiles() {
+    SaveProfileTable();
+}
+
+TableChange SaveProfileTable() {
+    TableChange change;
+    const int count = std::clamp(ProfileCount, 0, MaxProfiles);
     if (!ProfilesIniExists()) {
         writeListToStore();
-        return;
+        for (int i = 0; i < count; ++i) change.placeOf.push_back(i);
+        return change;
     }
     // The file may now hold profiles that another copy or a person added or
     // changed: the table follows it, so that this copy shows them and its
     // next save does not take them for its own changes.
-    const ProfilesIniStore::Saved saved = iniStore().saveList(tableList(), CurrentProfile);
-    if (!saved.merged) return;
+    ProfilesIniStore::Saved saved = iniStore().saveList(tableList(), CurrentProfile);
+    change.placeOf = std::move(saved.placeOf);
+    if (!saved.merged) return change;
     setTable(saved.list);
     CurrentProfile = saved.current;
+    return change;
+}
+
+int StoredProfileCount() {
+    const int count = std::clamp(ProfileCount, 0, MaxProfiles);
+    if (!ProfilesIniExists()) {
+        return std::min(count, static_cast<int>(ReadStoredProfiles(count).size()));
+    }
+    const ProfilesIniStore& store = iniStore();
+    // A copy that has not read the file writes its list over it, all of it.
+    if (!store.hasBase()) return count;
+    int stored = 0;
+    while (stored < count && store.knows(stored)) ++stored;
+    return stored;
+}
+
+namespace {
+
+// The table becomes `stored` (the store's list now) with the entries that
+// were not stored before after it, apart from `acted` when it was stored
+// (at `place`) or deleted (`place` -1).
+TableChange followStore(const std::vector<P>& stored, int storedBefore, int acted, int place) {
+    const std::vector<P> before = tableList();
+    TableChange change{std::vector<int>(before.size(), -1), place};
+    std::vector<P> after = stored;
+    std::vector<bool> taken(stored.size(), false);
+    if (place >= 0 && place < static_cast<int>(stored.size())) {
+        taken[static_cast<size_t>(place)] = true;
+        change.placeOf[static_cast<size_t>(acted)] = place;
+    }
+    for (int i = 0; i < std::min(storedBefore, static_cast<int>(before.size())); ++i) {
+        if (i == acted) continue;
+        const int at = findProfile(stored, i, before[static_cast<size_t>(i)], &taken);
+        change.placeOf[static_cast<size_t>(i)] = at;
+        if (at >= 0) taken[static_cast<size_t>(at)] = true;
+    }
+    for (int i = storedBefore; i < static_cast<int>(before.size()); ++i) {
+        if (i == acted || static_cast<int>(after.size()) >= MaxProfiles) continue;
+        after.push_back(before[static_cast<size_t>(i)]);
+        change.placeOf[static_cast<size_t>(i)] = static_cast<int>(after.size()) - 1;
+    }
+    setTable(after);
+    return change;
+}
+
+}  // namespace
+
+TableChange SaveListedProfile(int index, const tConnectionProfile& profile) {
+    const int storedBefore = StoredProfileCount();
+    if (ProfilesIniExists()) {
+        ProfilesIniStore& store = iniStore();
+        const int place = store.saveOne(index < storedBefore ? index : -1, profile);
+        return followStore(store.lastList(), storedBefore, index, place);
+    }
+    // The settings store is this copy's alone: a profile not stored yet goes
+    // right after the stored ones, so no number is left missing.
+    const int place = std::min(index, storedBefore);
+    SaveConnectionProfile(place, profile);
+    return followStore(ReadStoredProfiles(MaxProfiles), storedBefore, index, place);
+}
+
+TableChange DeleteListedProfile(int index) {
+    const int storedBefore = StoredProfileCount();
+    if (index >= storedBefore)
+        return followStore(ReadStoredProfiles(MaxProfiles), storedBefore, index, -1);
+    if (ProfilesIniExists()) {
+        ProfilesIniStore& store = iniStore();
+        const int place = store.removeProfile(index);
+        TableChange change = followStore(store.lastList(), storedBefore, index, -1);
+        change.place = place;
+        return change;
+    }
+    // Every stored profile is read before anything is written, so a
+    // wrong-typed value stops the deletion before it has changed the store.
+    const std::vector<P> stored = ReadStoredProfiles(MaxProfiles);
+    {
+        SettingsKey settings;
+        for (size_t i = static_cast<size_t>(index); i + 1 < stored.size(); ++i) {
+            StoreProfile sink(settings, static_cast<int>(i));
+            writeFields(sink, stored[i + 1]);
+        }
+        removeFromStore(settings, static_cast<int>(stored.size()) - 1);
+        settings.Close();
+    }
+    TableChange change = followStore(ReadStoredProfiles(MaxProfiles), storedBefore, index, -1);
+    change.place = index;
+    return change;
 }
 
 void ExportProfilesToIni() {

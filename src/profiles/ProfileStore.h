@@ -51,6 +51,35 @@ void LoadConnectionProfiles();
 // now holds.
 void SaveConnectionProfiles();
 
+// What one of the transactions below did to the table: entry i before is
+// entry placeOf[i] after, or gone (-1); `place` is where the entry acted on
+// went (-1: removed by another copy of the program, nothing written).
+struct TableChange {
+    std::vector<int> placeOf;
+    int place = -1;
+};
+
+// The leading entries of the table that have a number in the store; the
+// ones after them were added with New and not saved yet.
+int StoredProfileCount();
+
+// "Save changes" of entry `index` as one transaction against the store as it
+// is now: `profile` replaces the profile this copy knows at that number,
+// wherever another copy moved it; an entry not saved yet goes after the
+// store's last profile. The table then holds the store's list with the
+// unsaved entries after it. When another copy removed the profile, nothing
+// is written and the entry leaves the table.
+TableChange SaveListedProfile(int index, const tConnectionProfile& profile);
+
+// Deletes entry `index` as one transaction: the stored profile this copy
+// knows at that number goes wherever it is now, the profiles after it move
+// down a number, and the table then holds the store's list with the unsaved
+// entries after it. An entry not saved yet only leaves the table.
+TableChange DeleteListedProfile(int index);
+
+// SaveConnectionProfiles, telling where each entry went.
+TableChange SaveProfileTable();
+
 // Writes the whole list into the INI file (creating it, so it becomes the active
 // back end), whichever back end is active. Surplus sections stay.
 void ExportProfilesToIni();

@@ -119,7 +119,7 @@ TEST_F(ProfilesMergeTest, ASaveKeepsWhatChangedElsewhere) {
          },
          [](List&) {},
          {"a", "c"},
-         "[ConnectionProfile_03] was removed"},
+         "[ConnectionProfile_02] was removed"},
         {"a profile deleted elsewhere while it was edited here",
          [](ProfilesMergeTest&, ProfilesIniStore& store, List& list) {
              store.saveOne(1, list[2]);
@@ -127,7 +127,7 @@ TEST_F(ProfilesMergeTest, ASaveKeepsWhatChangedElsewhere) {
          },
          [](List& list) { list[1].Name = QStringLiteral("b2"); },
          {"a", "c", "b2"},
-         "\"b2\" is saved as [ConnectionProfile_03]"},
+         "\"b2\", changed here, is saved as [ConnectionProfile_03]"},
         {"a section added by hand",
          [](ProfilesMergeTest& t, ProfilesIniStore&, List&) {
              t.replaceInFile("[ConnectionProfile_01]",
@@ -162,39 +162,50 @@ TEST_F(ProfilesMergeTest, ASaveKeepsWhatChangedElsewhere) {
     }
 }
 
-// "Save changes" in the profiles window writes one profile under the number
-// the window shows it at; a profile that another copy put there meanwhile
-// moves after the last one instead of being overwritten.
-TEST_F(ProfilesMergeTest, SaveChangesKeepsWhatAnotherCopyPutAtItsNumber) {
+// "Save changes" in the profiles window writes the profile this copy knows at
+// that number where the file holds it now; a profile that another copy put at
+// the number is never written over, and one another copy deleted is not
+// brought back.
+TEST_F(ProfilesMergeTest, SaveChangesFindsTheProfileWhereTheFileHoldsItNow) {
     struct Case {
         const char* what;
         std::function<void(ProfilesIniStore&, List&)> elsewhere;
         int index;
         std::function<tConnectionProfile(const List&)> here;
         QStringList expected;
+        int place;  // where the saved profile is; Gone when not saved
         const char* said;
+    };
+    const auto edited = [](int i, const char* name) {
+        return [i, name](const List& list) {
+            tConnectionProfile p = list[static_cast<size_t>(i)];
+            p.Name = QString::fromUtf8(name);
+            return p;
+        };
     };
     const Case cases[] = {
         {"both copies add a profile",
          [](ProfilesIniStore& store, List&) { store.saveOne(3, named("fromA")); },
          3,
          [](const List&) { return named("fromB"); },
-         {"a", "b", "c", "fromB", "fromA"},
-         "[ConnectionProfile_04] now holds \"fromA\" from another program, which is kept as "
-         "[ConnectionProfile_05]"},
+         {"a", "b", "c", "fromA", "fromB"},
+         4,
+         "[ConnectionProfile_04] now holds \"fromA\" from another program, which is kept; "
+         "\"fromB\" is saved as [ConnectionProfile_05]"},
         {"the profile was deleted elsewhere and edited here",
-         [](ProfilesIniStore& store, List& list) {
-             store.saveOne(1, list[2]);
-             store.remove(2);
-         },
+         [](ProfilesIniStore& store, List&) { store.removeProfile(1); },
          1,
-         [](const List& list) {
-             tConnectionProfile p = list[1];
-             p.Name = QStringLiteral("b2");
-             return p;
-         },
-         {"a", "b2", "c"},
-         "now holds \"c\""},
+         edited(1, "b2"),
+         {"a", "c"},
+         ProfilesIniStore::Gone,
+         "\"b\" was removed by another program; the changes made here are not saved"},
+        {"an edit of a profile that another copy moved down",
+         [](ProfilesIniStore& store, List&) { store.removeProfile(0); },
+         2,
+         edited(2, "c2"),
+         {"b", "c2"},
+         1,
+         ""},
         {"the same profile changed on both sides",
          [](ProfilesIniStore& store, List& list) {
              tConnectionProfile p = list[1];
@@ -208,7 +219,24 @@ TEST_F(ProfilesMergeTest, SaveChangesKeepsWhatAnotherCopyPutAtItsNumber) {
              return p;
          },
          {"a", "b", "c"},
+         1,
          "the changes made here replace it"},
+        {"an edit from a stale list of a profile edited and moved elsewhere",
+         [](ProfilesIniStore& store, List& list) {
+             tConnectionProfile p = list[2];
+             p.ToppyPort = 1111;
+             store.saveOne(2, p);
+             store.removeProfile(0);
+         },
+         2,
+         [](const List& list) {
+             tConnectionProfile p = list[2];
+             p.ToppyIP = QStringLiteral("10.1.1.1");
+             return p;
+         },
+         {"b", "c"},
+         1,
+         "[ConnectionProfile_02] was also changed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,13 +244,54 @@ TEST_F(ProfilesMergeTest, SaveChangesKeepsWhatAnotherCopyPutAtItsNumber) {
         c.elsewhere(copies.elsewhere, copies.theirs);
         const tConnectionProfile saved = c.here(copies.mine);
         LogCapture log;
-        copies.here.saveOne(c.index, saved);
+        EXPECT_EQ(copies.here.saveOne(c.index, saved), c.place);
         const List stored = inFile();
         EXPECT_EQ(names(stored), c.expected);
-        ASSERT_GT(stored.size(), static_cast<size_t>(c.index));
-        EXPECT_EQ(stored[static_cast<size_t>(c.index)], saved);
+        if (c.place != ProfilesIniStore::Gone) {
+            ASSERT_GT(stored.size(), static_cast<size_t>(c.place));
+            EXPECT_EQ(stored[static_cast<size_t>(c.place)], saved);
+        }
+        EXPECT_EQ(copies.here.lastList(), stored);
         const QString all = log.lines().join(QLatin1Char('\n'));
         EXPECT_TRUE(all.contains(QLatin1String(c.said))) << all.toStdString();
+    }
+}
+
+// Delete in the profiles window removes the profile this copy knows at that
+// number wherever it is now, and the ones after it move down: never another
+// profile, never a gap.
+TEST_F(ProfilesMergeTest, DeleteRemovesTheProfileMeantWhereverItIs) {
+    struct Case {
+        const char* what;
+        std::function<void(ProfilesIniStore&, List&)> elsewhere;
+        int index;
+        QStringList expected;
+        int place;
+    };
+    const Case cases[] = {
+        {"nothing changed elsewhere", [](ProfilesIniStore&, List&) {}, 1, {"a", "c"}, 1},
+        {"the first profile, deleted here after another copy added one",
+         [](ProfilesIniStore& store, List&) { store.saveOne(3, named("d")); },
+         0,
+         {"b", "c", "d"},
+         0},
+        {"a stale list: another copy deleted the one before it",
+         [](ProfilesIniStore& store, List&) { store.removeProfile(0); },
+         2,
+         {"b"},
+         1},
+        {"another copy deleted it already",
+         [](ProfilesIniStore& store, List&) { store.removeProfile(1); },
+         1,
+         {"a", "c"},
+         ProfilesIniStore::Gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoCopies copies(*this);
+        c.elsewhere(copies.elsewhere, copies.theirs);
+        EXPECT_EQ(copies.here.removeProfile(c.index), c.place);
+        EXPECT_EQ(names(inFile()), c.expected);
     }
 }
 
@@ -235,7 +304,8 @@ TEST_F(ProfilesMergeTest, AFullFileRefusesASaveThatWouldPutAProfileBeyondTheList
         std::function<void(ProfilesIniStore&, List)> save;
     };
     const Case cases[] = {
-        {"Save changes", [](ProfilesIniStore& store, List) { store.saveOne(50, named("mine")); }},
+        {"Save changes of a new profile",
+         [](ProfilesIniStore& store, List) { store.saveOne(-1, named("mine")); }},
         {"the whole list",
          [](ProfilesIniStore& store, List list) {
              list[50] = named("mine");
@@ -271,18 +341,16 @@ TEST_F(ProfilesMergeTest, AFullFileRefusesASaveThatWouldPutAProfileBeyondTheList
 // A copy whose current profile moved to another number elsewhere keeps it
 // current after its next save takes the file's list.
 TEST_F(ProfilesMergeTest, TheCurrentProfileIsFoundWhereItMoved) {
-    ProfilesIniStore(iniPath()).overwrite({named("a")});
+    ProfilesIniStore(iniPath()).overwrite({named("a"), named("b")});
     ProfilesIniStore copyA(iniPath());
     ProfilesIniStore copyB(iniPath());
-    copyA.loadList(MaxProfiles);
+    const List listA = copyA.loadList(MaxProfiles);
     copyB.loadList(MaxProfiles);
-    const List listA = {named("a"), named("fromA")};
-    copyA.saveList(listA, 1);
-    copyB.saveOne(1, named("fromB"));  // moves "fromA" to number 3
+    copyB.removeProfile(0);  // moves "b" to number 1
 
     const ProfilesIniStore::Saved saved = copyA.saveList(listA, 1);
-    EXPECT_EQ(names(saved.list), QStringList({"a", "fromB", "fromA"}));
-    EXPECT_EQ(saved.current, 2);
+    EXPECT_EQ(names(saved.list), QStringList({"b"}));
+    EXPECT_EQ(saved.current, 0);
 }
 
 // The table follows the file after a merge, and the current profile stays
