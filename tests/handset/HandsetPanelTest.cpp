@@ -368,6 +368,8 @@ TEST_F(HandsetPanelTest, CtrlClickAfterTheWindowClosedItsSocketsIsIgnored) {
 }
 
 TEST_F(HandsetPanelTest, TooltipNamesTheButtonUnderThePointer) {
+    // With a transmitter: the name alone (the note without one is below).
+    panel->setConnectionState(true, true);
     select(kTms);
     RemoteImage* tms = panel->Image_Remote_TMS;
     EXPECT_EQ(tms->toolTipAt(QPoint(75, 300)), "Up");
