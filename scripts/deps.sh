@@ -8,7 +8,7 @@ nimbrel_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-dejavu-extra
     dosfstools fusefat
-    desktop-file-utils appstream dpkg-dev file python3
+    desktop-file-utils appstream dpkg-dev file python3 lintian
     weston imagemagick
     xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
 )

@@ -4,7 +4,7 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../src/mainwindow/CommandLine.cpp" line="+16"/>
+        <location filename="../src/mainwindow/CommandLine.cpp" line="+17"/>
         <source>Nimbrel, the remote control for a video recorder on the home network.
 
 Without options it opens its window. For scripts: --screenshot and --key
@@ -17,15 +17,15 @@ standard output holds their data alone and the log goes to standard error.</sour
         <translation>Nimbrel, die Fernbedienung für einen Videorekorder im Heimnetz.
 
 Ohne Optionen öffnet es sein Fenster. Für Skripte: --screenshot und --key
-verbinden sich mit dem gewählten Profil, erledigen ihre Aufgabe ohne Fenster und enden:
-0 erledigt, 1 kein Verbindungsprofil, 2 eine falsche Option oder ein falscher Name,
-3 die Verbindung scheiterte oder kein Bild kam (der Grund auf der Standardfehlerausgabe),
+verbinden mit dem gewählten Profil, tun ihre Arbeit ohne Fenster und enden:
+0 erledigt, 1 kein Verbindungsprofil, 2 falsche Option oder falscher Name,
+3 keine Verbindung oder kein Bild (der Grund auf der Standardfehlerausgabe),
 4 das Bild konnte nicht geschrieben werden.
-Das Protokoll geht auf die Standardausgabe; mit --list-profiles, --version und --help
-enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Standardfehlerausgabe.</translation>
+Das Protokoll geht auf die Standardausgabe; bei --list-profiles, --version
+und --help steht dort nur deren Ausgabe, das Protokoll auf Standardfehler.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+56"/>
         <source>Show this help and exit.</source>
         <translation>Diese Hilfe zeigen und beenden.</translation>
     </message>
@@ -66,6 +66,16 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
     </message>
     <message>
         <location line="+8"/>
+        <source>With --screenshot or --key: the longest the whole run may take, switching the receiver on and connecting included; then exit 3.</source>
+        <translation>Mit --screenshot oder --key: die längste Dauer des ganzen Laufs, Einschalten des Receivers und Verbinden eingeschlossen; danach Ende mit 3.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>How much to log: full (the default, every line), summary (one line a second counts the picture&apos;s blocks and keep-alives) or off.</source>
+        <translation>Wie viel protokolliert wird: full (Vorgabe, jede Zeile), summary (eine Zeile je Sekunde zählt die Blöcke des Bildes und die Keep-alives) oder off.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Save a picture of the window to &lt;file&gt; once connected, then quit.</source>
         <translation>Nach dem Verbinden ein Bild des Fensters in &lt;file&gt; speichern, dann beenden.</translation>
     </message>
@@ -75,7 +85,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Millisekunden zwischen Verbindung und dem Bild von --grab (Vorgabe 3000).</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>More key names for --key.</source>
         <translation>Weitere Tastennamen für --key.</translation>
     </message>
@@ -110,7 +120,7 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
     <message>
         <location line="+131"/>
         <source>Cannot keep &quot;%1&quot;: the file &quot;%2&quot; holds %3 profiles already</source>
-        <translation>&quot;%1&quot; kann nicht behalten werden: Die Datei &quot;%2&quot; enthält bereits %3 Profile</translation>
+        <translation>„%1“ kann nicht behalten werden: Die Datei „%2“ enthält bereits %3 Profile</translation>
     </message>
     <message>
         <location line="+385"/>
@@ -248,7 +258,12 @@ enthält die Standardausgabe nur deren Daten und das Protokoll geht auf die Stan
         <translation>Programmordner öffnen</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+10"/>
+        <source>No program could open the folder. It is: %1</source>
+        <translation>Kein Programm konnte den Ordner öffnen. Er liegt hier: %1</translation>
+    </message>
+    <message>
+        <location line="+24"/>
         <source>Keyboard shortcuts</source>
         <translation>Tastenkürzel</translation>
     </message>
@@ -383,7 +398,7 @@ kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</
     <message>
         <location line="+3"/>
         <source>Toppy is not reachable (powered off or Nimbrel is not responding)</source>
-        <translation>Toppy ist nicht erreichbar (ausgeschaltet, oder Nimbrel antwortet nicht)</translation>
+        <translation>Toppy ist nicht erreichbar (ausgeschaltet oder Nimbrel antwortet nicht)</translation>
     </message>
 </context>
 <context>
@@ -391,27 +406,27 @@ kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</
     <message>
         <location filename="../src/connection/ConnectionController.cpp" line="+104"/>
         <source>Trying to connect to &apos;%1&apos;</source>
-        <translation>Verbindung zu &apos;%1&apos; wird aufgebaut</translation>
+        <translation>Verbindung zu „%1“ wird aufgebaut</translation>
     </message>
     <message>
         <location line="+122"/>
         <source>Reconnecting when the profiles window closes</source>
-        <translation>Neue Verbindung nach dem Schließen der Profile</translation>
+        <translation>Erneuter Versuch nach dem Schließen der Profile</translation>
     </message>
     <message>
         <location line="+54"/>
         <source>Reconnecting: waiting for Toppy...</source>
-        <translation>Neue Verbindung: warte auf Toppy...</translation>
+        <translation>Erneuter Versuch: warte auf Toppy...</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reconnecting: waiting for Nimbrel...</source>
-        <translation>Neue Verbindung: warte auf Nimbrel...</translation>
+        <translation>Erneuter Versuch: warte auf Nimbrel...</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Reconnecting: connecting to &apos;%1&apos;...</source>
-        <translation>Neue Verbindung zu &apos;%1&apos; wird aufgebaut...</translation>
+        <translation>Erneuter Versuch: Verbindung zu „%1“ wird aufgebaut...</translation>
     </message>
     <message>
         <location line="+113"/>
@@ -421,7 +436,7 @@ kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</
     <message>
         <location line="+1"/>
         <source>Reconnecting in %1 s</source>
-        <translation>Neue Verbindung in %1 s</translation>
+        <translation>Erneuter Versuch in %1 s</translation>
     </message>
 </context>
 <context>
@@ -709,7 +724,12 @@ kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</
 <context>
     <name>nimbrel::HandsetPanel</name>
     <message>
-        <location filename="../src/handset/HandsetPanel.cpp" line="+216"/>
+        <location filename="../src/handset/HandsetPanel.cpp" line="+134"/>
+        <source>This profile has no infrared transmitter.</source>
+        <translation>Dieses Profil hat keinen Infrarotsender.</translation>
+    </message>
+    <message>
+        <location line="+87"/>
         <source>Not connected. Ctrl+click sends the key by infrared.</source>
         <translation>Nicht verbunden. Strg+Klick sendet die Taste per Infrarot.</translation>
     </message>
@@ -875,7 +895,7 @@ kann der Topf nicht mehr ferngesteuert werden. Trotzdem Abschaltbefehl senden?</
     </message>
     <message>
         <location line="+5"/>
-        <location line="+50"/>
+        <location line="+54"/>
         <source>E&amp;xit</source>
         <translation>&amp;Beenden</translation>
     </message>
@@ -1213,7 +1233,7 @@ Bitte Nimbrel neu starten und ein Profil anlegen.</translation>
     <message>
         <location line="+76"/>
         <source>Save changes to &apos;%1&apos;?</source>
-        <translation>Änderungen an &apos;%1&apos; speichern?</translation>
+        <translation>Änderungen an „%1“ speichern?</translation>
     </message>
     <message>
         <location line="+48"/>

@@ -147,7 +147,8 @@ void TForm2::Timer1Timer() {
 }
 
 void TForm2::showFailure(const QString& text) {
-    Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text, QMessageBox::Ok);
+    Dialogs::instance().message(this, QStringLiteral("Nimbrel"), text, QMessageBox::Ok,
+                                QMessageBox::Warning);
 }
 
 }  // namespace nimbrel

@@ -132,7 +132,7 @@ QString Menu_File_SaveScreenClick(QWidget* parent, const QImage& visible,
                                             "Nothing was saved to \"%1\". Screenshots can be "
                                             "saved as .jpg, .jpeg, .bmp or .png files.")
                     .arg(QFileInfo(fileName).fileName()),
-                QMessageBox::Ok);
+                QMessageBox::Ok, QMessageBox::Warning);
             return;
         }
         writeScreenshot(visible, fileName, format);

@@ -142,6 +142,11 @@ void HandsetPanel::showSelectedPicture() {
 
 void HandsetPanel::setConnectionState(bool sessionUp, bool transmitterInUse) {
     transmitterInUse_ = transmitterInUse;
+    // Ctrl+click does nothing then: the tooltip says why.
+    const QString note =
+        transmitterInUse ? QString() : tr("This profile has no infrared transmitter.");
+    Image_Remote_TMS->setToolTipNote(note);
+    Image_Remote_5000->setToolTipNote(note);
     Image_Remote_TMS->setDimmed(!sessionUp);
     Image_Remote_5000->setDimmed(!sessionUp);
 }

@@ -48,7 +48,8 @@ RemoteImage::RemoteImage(HandsetPicture picture, QWidget* parent)
 QString RemoteImage::toolTipAt(QPoint pos) const {
     const int row = hitTestRow(picture_, pos.x(), pos.y());
     if (row < 0) return {};
-    return handsetButtonName(row);
+    if (toolTipNote_.isEmpty()) return handsetButtonName(row);
+    return handsetButtonName(row) + u'\n' + toolTipNote_;
 }
 
 void RemoteImage::setDimmed(bool dimmed) {

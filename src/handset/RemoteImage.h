@@ -37,8 +37,11 @@ public:
 
     HandsetPicture picture() const { return picture_; }
 
-    // The name of the button at picture pixel `pos`; empty outside every button.
+    // The name of the button at picture pixel `pos`, and the note on a line
+    // of its own; empty outside every button.
     QString toolTipAt(QPoint pos) const;
+    // What every button's tooltip adds; empty: nothing.
+    void setToolTipNote(const QString& note) { toolTipNote_ = note; }
 
     // Every button faded: its keys cannot reach the receiver now.
     void setDimmed(bool dimmed);
@@ -93,6 +96,7 @@ private:
     void keyButton(QKeyEvent* e, bool press);
 
     HandsetPicture picture_;
+    QString toolTipNote_;
     bool dimmed_ = false;
     std::optional<QColor> surround_;
     int hoverRow_ = -1;

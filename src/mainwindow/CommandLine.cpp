@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <algorithm>
 #include <utility>
 
 #include "canvas/Screenshot.h"
@@ -30,6 +31,36 @@ CommandLineResult badOption(const QString& message, const QString& usage) {
     result.exitCode = 2;
     result.err = QStringLiteral("nimbrel: %1\n\n%2").arg(message, usage);
     return result;
+}
+
+// The key names as the command line gives them, values of --key and the
+// words after them alike: `--key 1 2 --key 3` is 1, 2, 3. The parser keeps
+// the two kinds apart, so the arguments are walked again here; it has
+// accepted them, so every option is one of `options` and has its value.
+QStringList keysInOrder(const QStringList& arguments, const QList<QCommandLineOption>& options) {
+    const auto takesValue = [&](const QString& name) {
+        return std::any_of(options.cbegin(), options.cend(), [&](const QCommandLineOption& o) {
+            return !o.valueName().isEmpty() && o.names().contains(name);
+        });
+    };
+    QStringList keys;
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(u'-') || argument == QLatin1String("-")) {
+            keys << argument;
+        } else if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else {
+            const QString option = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+            const qsizetype equals = option.indexOf(u'=');
+            const QString name = option.left(equals);  // all of it without '='
+            if (!takesValue(name)) continue;
+            const QString value = equals >= 0 ? option.mid(equals + 1) : arguments.value(++i);
+            if (name == QLatin1String("key")) keys << value;
+        }
+    }
+    return keys;
 }
 
 }  // namespace
@@ -78,6 +109,20 @@ CommandLineResult parseCommandLine(const QStringList& arguments) {
             "2), press and release 300 ms apart, then exit, or take the "
             "screenshot after them."),
         QStringLiteral("name"));
+    const QCommandLineOption timeout(
+        QStringLiteral("timeout"),
+        QCoreApplication::translate(
+            "CommandLine",
+            "With --screenshot or --key: the longest the whole run may take, "
+            "switching the receiver on and connecting included; then exit 3."),
+        QStringLiteral("ms"));
+    const QCommandLineOption log(
+        QStringLiteral("log"),
+        QCoreApplication::translate(
+            "CommandLine",
+            "How much to log: full (the default, every line), summary (one line a "
+            "second counts the picture's blocks and keep-alives) or off."),
+        QStringLiteral("level"));
     const QCommandLineOption grab(
         QStringLiteral("grab"),
         QCoreApplication::translate(
@@ -88,8 +133,10 @@ CommandLineResult parseCommandLine(const QStringList& arguments) {
         QCoreApplication::translate(
             "CommandLine", "Milliseconds between connection and --grab's picture (default 3000)."),
         QStringLiteral("ms"));
-    parser.addOptions(
-        {help, version, profile, listProfiles, connect, screenshot, wait, key, grab, grabDelay});
+    const QList<QCommandLineOption> options = {help,    version,    profile, listProfiles,
+                                               connect, screenshot, wait,    key,
+                                               timeout, log,        grab,    grabDelay};
+    parser.addOptions(options);
     parser.addPositionalArgument(
         QStringLiteral("[name...]"),
         QCoreApplication::translate("CommandLine", "More key names for --key."));
@@ -125,13 +172,12 @@ CommandLineResult parseCommandLine(const QStringList& arguments) {
     o.profile = parser.value(profile);
     o.screenshot = parser.value(screenshot);
     o.grabFile = parser.value(grab);
-    o.keys = parser.values(key);
     // "--key menu ok 2": the names after the first come as positional
     // arguments; without --key a stray word is a mistake.
     const QStringList rest = parser.positionalArguments();
-    if (!rest.isEmpty() && o.keys.isEmpty())
+    if (!rest.isEmpty() && !parser.isSet(key))
         return badOption(QStringLiteral("Unexpected argument: %1").arg(rest.first()), usage);
-    o.keys += rest;
+    o.keys = keysInOrder(arguments, options);
 
     const auto milliseconds = [&](const QCommandLineOption& option, int& target) {
         if (!parser.isSet(option)) return true;
@@ -145,6 +191,20 @@ CommandLineResult parseCommandLine(const QStringList& arguments) {
         return badOption(QStringLiteral("--wait: not a number of milliseconds"), usage);
     if (!milliseconds(grabDelay, o.grabDelayMs))
         return badOption(QStringLiteral("--grab-delay: not a number of milliseconds"), usage);
+    int timeoutMs = 0;
+    if (!milliseconds(timeout, timeoutMs))
+        return badOption(QStringLiteral("--timeout: not a number of milliseconds"), usage);
+    if (parser.isSet(timeout)) o.timeoutMs = timeoutMs;
+    if (parser.isSet(timeout) && !o.scripted())
+        return badOption(QStringLiteral("--timeout needs --screenshot or --key"), usage);
+    if (parser.isSet(log)) {
+        const std::optional<LogLevel> level = logLevelNamed(parser.value(log));
+        if (!level)
+            return badOption(
+                QStringLiteral("--log: '%1' is not full, summary or off").arg(parser.value(log)),
+                usage);
+        o.logLevel = *level;
+    }
     if (parser.isSet(wait) && !parser.isSet(screenshot))
         return badOption(QStringLiteral("--wait needs --screenshot"), usage);
     if (parser.isSet(screenshot) && screenshotFormat(o.screenshot).isEmpty())

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/WriteLog.h"
+
 namespace nimbrel {
 
 // What the command line asks for. A run with --screenshot or --key is a
@@ -11,11 +13,13 @@ namespace nimbrel {
 struct CommandLine {
     bool connect = false;
     bool listProfiles = false;
-    QString profile;     // empty: the stored current profile
-    QString screenshot;  // the file to save the picture to
-    int waitMs = 10000;  // the longest wait for a quiet picture
-    QStringList keys;    // handset button names, as given
-    QString grabFile;    // a picture of the whole window (demonstrations)
+    QString profile;               // empty: the stored current profile
+    QString screenshot;            // the file to save the picture to
+    int waitMs = 10000;            // the longest wait for a quiet picture
+    QStringList keys;              // handset button names, in the order given
+    std::optional<int> timeoutMs;  // the longest a script's whole run may take
+    LogLevel logLevel = LogLevel::Full;
+    QString grabFile;  // a picture of the whole window (demonstrations)
     int grabDelayMs = 3000;
 
     bool scripted() const { return !screenshot.isEmpty() || !keys.isEmpty(); }

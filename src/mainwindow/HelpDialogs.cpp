@@ -151,9 +151,20 @@ QDialog* makeAboutDialog(QWidget* parent, const AboutFacts& facts) {
                            QDialogButtonBox::ActionRole);
     open->setObjectName(QStringLiteral("Button_OpenFolder"));
     open->setAccessibleName(QCoreApplication::translate("HelpDialogs", "Open program folder"));
+    // Without a file manager the user still learns where to go.
+    QLabel* unopened = selectable(QString(), dialog);
+    unopened->setObjectName(QStringLiteral("Label_FolderNotOpened"));
+    unopened->setWordWrap(true);
+    unopened->hide();
+    layout->addWidget(unopened);
     const QString path = facts.programFolder;
-    QObject::connect(open, &QPushButton::clicked, dialog,
-                     [path] { Dialogs::instance().openFolder(path); });
+    QObject::connect(open, &QPushButton::clicked, dialog, [path, unopened] {
+        if (Dialogs::instance().openFolder(path)) return;
+        unopened->setText(QCoreApplication::translate("HelpDialogs",
+                                                      "No program could open the folder. It is: %1")
+                              .arg(QDir::toNativeSeparators(path)));
+        unopened->show();
+    });
     layout->addWidget(buttons);
     return dialog;
 }

@@ -304,6 +304,11 @@ void TForm1::createMenus() {
     reconnectAutomatically->setChecked(core_.settings().flag(Setting::ReconnectAutomatically));
     file->addSeparator()->setObjectName(QStringLiteral("Menu_File_Sep1"));
     Menu_File_Exit = item(file, tr("E&xit"), "Menu_File_Exit", &TForm1::Menu_File_ExitClick);
+    // The quit key of Linux desktops (named, not QKeySequence::Quit, which
+    // some platforms leave empty); the window's own too, for full screen without
+    // the menu bar.
+    Menu_File_Exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addAction(Menu_File_Exit);
 
     Edit1 = menuBar()->addMenu(tr("&Edit"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -386,6 +391,7 @@ void TForm1::showAbout() {
 void TForm1::showShortcuts() {
     std::vector<ShortcutRow> own;
     QList<QAction*> actions = view_->shortcutActions();
+    actions << Menu_File_Exit;
     for (QAction* action : actions) {
         own.push_back(
             {action->shortcut().toString(QKeySequence::NativeText), action->text().remove(u'&')});
@@ -500,7 +506,7 @@ void TForm1::LoadSettings() {
                                     tr("At least one connection profile is necessary."
                                        "\r\nPlease restart Nimbrel and define a "
                                        "profile."),
-                                    QMessageBox::Ok);
+                                    QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     UpdateConnectionProfileListbox();

@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/WriteLog.h"
 #include "profiles/ConnectionProfile.h"
+#include "wire/WireProtocol.h"
 
 namespace nimbrel {
 
@@ -27,7 +28,8 @@ void printError(const QString& text) {
 }  // namespace
 
 QMessageBox::StandardButton ScriptDialogs::message(QWidget*, const QString&, const QString& text,
-                                                   QMessageBox::StandardButtons buttons) {
+                                                   QMessageBox::StandardButtons buttons,
+                                                   QMessageBox::Icon) {
     // A plain message is kept for the failure's line; a question says which
     // answer it got.
     lastText = text;
@@ -100,6 +102,15 @@ void ScriptRun::connectionChanged() {
             break;
         case Stage::Done:
             break;
+        case Stage::Keys:
+            // The receiver switched off as the last key asked: done.
+            if (switchedOffAsAsked()) {
+                WriteLog(QStringLiteral("Script: the receiver switched off"));
+                finish(0);
+            } else {
+                fail(QStringLiteral("the connection ended"));
+            }
+            break;
         default:
             fail(QStringLiteral("the connection ended"));
             break;
@@ -107,6 +118,7 @@ void ScriptRun::connectionChanged() {
 }
 
 void ScriptRun::start() {
+    runStart_ = Clock::ticks();
     timer_->start();
     QTimer::singleShot(0, this, [this] {
         autoConnector_.FormShow(core_.profiles().currentProfile());
@@ -143,14 +155,38 @@ QString ScriptRun::target() const {
     return QStringLiteral("'%1' (%2:%3)").arg(profile.Name, profile.ToppyIP).arg(profile.ToppyPort);
 }
 
+bool ScriptRun::switchedOffAsAsked() const {
+    if (keyIndex_ != options_.keys.size() - 1 || !options_.screenshot.isEmpty()) return false;
+    const std::optional<quint32> key = handsetKeyByName(options_.keys[keyIndex_], 0);
+    return key && (*key & ~wire::kKeyShiftFlag) == wire::kPowerKey;
+}
+
+void ScriptRun::timedOut() {
+    const char* const doing[] = {"connecting to",       "waiting for the picture of",
+                                 "sending the keys to", "waiting for the picture of",
+                                 "disconnecting from",  ""};
+    printError(QStringLiteral("gave up after --timeout %1 ms, still %2 %3")
+                   .arg(*options_.timeoutMs)
+                   .arg(QLatin1String(doing[static_cast<int>(stage_)]), target()));
+    finish(3);
+}
+
 void ScriptRun::tick() {
-    if (stage_ == Stage::Done || stage_ == Stage::Connecting) return;
+    if (stage_ == Stage::Done) return;
+    const quint32 now = Clock::ticks();
+    // Before the auto-connector's end too: its wait for a receiver that
+    // boots is part of the run.
+    if (options_.timeoutMs &&
+        tickReached(now, runStart_ + static_cast<quint32>(*options_.timeoutMs))) {
+        timedOut();
+        return;
+    }
+    if (stage_ == Stage::Connecting) return;
     ConnectionController& connection = core_.connection();
     if (connection.loginRefused()) {
         fail(QStringLiteral("Authentication failed"));
         return;
     }
-    const quint32 now = Clock::ticks();
     // Quiet only after the receiver's first block: until then the picture
     // holds nothing but our own status text.
     const bool quiet = pictureSeen_ && now - lastPaint_ >= kQuietMs;

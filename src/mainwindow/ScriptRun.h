@@ -25,8 +25,8 @@ public:
     ScriptDialogs& operator=(const ScriptDialogs&) = delete;
 
     QMessageBox::StandardButton message(QWidget* parent, const QString& caption,
-                                        const QString& text,
-                                        QMessageBox::StandardButtons buttons) override;
+                                        const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::Icon icon) override;
     void showError(QWidget* parent, const QString& text) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
@@ -47,7 +47,9 @@ public:
 // the exit code once with `finished`. Its deadlines are read from the one
 // clock. Nothing is asked: a connection that fails or ends early finishes
 // with 3 and the reason on standard error, and so does a picture asked for
-// when no block came within --wait (no file is written then).
+// when no block came within --wait (no file is written then), and a run
+// that outlasts --timeout, wherever it is. A power key, the last one sent
+// without a picture to take, may end the session: the run is done then.
 class ScriptRun : public QObject {
     Q_OBJECT
 public:
@@ -71,6 +73,8 @@ private:
     void stepAutoConnector();
     void autoConnectorFinished(bool succeeded);
     void connectionChanged();
+    void timedOut();
+    bool switchedOffAsAsked() const;
     void fail(const QString& reason);
     void noPicture();
     void finish(int exitCode);
@@ -86,6 +90,7 @@ private:
     AutoConnector autoConnector_;
     QTimer* autoConnectorTimer_;
     Stage stage_ = Stage::Connecting;
+    quint32 runStart_ = 0;
     quint32 stageStart_ = 0;
     quint32 lastPaint_ = 0;
     bool pictureSeen_ = false;  // the decoder has painted a received block

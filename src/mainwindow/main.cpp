@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
+#include <csignal>
 #include <cstring>
 #include <functional>
 
@@ -30,19 +31,20 @@ namespace {
 // with or without a display: a script run never shows a window (not even the
 // auto-connector's for a moment, nor a tray icon), and a timer job or a server
 // without a display starts as well. A platform the caller chose is kept.
-bool needsNoDisplay(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        for (const char* option :
-             {"--screenshot", "--key", "--list-profiles", "--help", "-h", "--version", "-v"}) {
-            if (std::strncmp(argv[i], option, std::strlen(option)) == 0) return true;
-        }
-    }
-    return false;
+void useOffscreenForScripts(const nimbrel::CommandLine& options) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    if (options.scripted() || options.listProfiles) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-void useOffscreenForScripts(int argc, char** argv) {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
-    if (needsNoDisplay(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
+// The options are read before the application that needs a display exists,
+// so that a mistake in them, --help and --version are answered the same way
+// with or without one. The help still speaks the user's language: a
+// translator can only be installed in an application, so a core application
+// of its own carries it while the options are read, and goes with it.
+nimbrel::CommandLineResult readCommandLine(int argc, char** argv) {
+    QCoreApplication reader(argc, argv);
+    nimbrel::installUserTranslations(reader);
+    return nimbrel::parseCommandLine(QCoreApplication::arguments());
 }
 
 // The profiles' names as the store holds them; nullopt after the store's
@@ -61,18 +63,13 @@ std::optional<QStringList> storedProfileNames() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    useOffscreenForScripts(argc, argv);
-    QApplication app(argc, argv);
+    // Before the first byte is written: a reader that goes away (`| head -1`)
+    // drops the log, and must neither end a run nor change its exit code.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
-    // The log explains a crash: its last lines are written before the end.
-    nimbrel::WriteLogOnCrash();
-    nimbrel::TerminationSignals termination;
-    // Before the first text is made: --help speaks the user's language too.
-    const QString language = nimbrel::installUserTranslations(app);
-
-    const nimbrel::CommandLineResult parsed = nimbrel::parseCommandLine(app.arguments());
+    const nimbrel::CommandLineResult parsed = readCommandLine(argc, argv);
     if (!parsed.run) {
         // Nothing is logged before this: standard output holds the help or
         // the version alone.
@@ -81,6 +78,15 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const nimbrel::CommandLine& options = parsed.options;
+    nimbrel::setLogLevel(options.logLevel);
+
+    useOffscreenForScripts(options);
+    QApplication app(argc, argv);
+    // The log explains a crash: its last lines are written before the end.
+    nimbrel::WriteLogOnCrash();
+    nimbrel::TerminationSignals termination;
+    // Before the first window's text is made.
+    const QString language = nimbrel::installUserTranslations(app);
 
     const QStringList where = nimbrel::AppPaths::settleProgramDir();
     nimbrel::InitLog();

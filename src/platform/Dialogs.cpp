@@ -13,10 +13,19 @@ Dialogs realDialogs;
 Dialogs* current = &realDialogs;
 }  // namespace
 
+QMessageBox::Icon messageIcon(QMessageBox::StandardButtons buttons, QMessageBox::Icon asked) {
+    if (asked != QMessageBox::NoIcon) return asked;
+    const QMessageBox::StandardButtons choices = QMessageBox::Yes | QMessageBox::No |
+                                                 QMessageBox::Save | QMessageBox::Discard |
+                                                 QMessageBox::Cancel;
+    return (buttons & choices) ? QMessageBox::Question : QMessageBox::Information;
+}
+
 QMessageBox::StandardButton Dialogs::message(QWidget* parent, const QString& caption,
                                              const QString& text,
-                                             QMessageBox::StandardButtons buttons) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, buttons, parent);
+                                             QMessageBox::StandardButtons buttons,
+                                             QMessageBox::Icon icon) {
+    QMessageBox box(messageIcon(buttons, icon), caption, text, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -41,8 +50,8 @@ QString Dialogs::saveFileName(QWidget* parent, const QString& caption, const QSt
     return dialog.selectedFiles().constFirst();
 }
 
-void Dialogs::openFolder(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool Dialogs::openFolder(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 int Dialogs::execModal(QDialog& dialog) {

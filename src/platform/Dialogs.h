@@ -22,9 +22,12 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
+    // A message box with `icon`; NoIcon takes the one its buttons ask for
+    // (messageIcon). The icon tells at a glance what kind of message it is.
     virtual QMessageBox::StandardButton message(QWidget* parent, const QString& caption,
                                                 const QString& text,
-                                                QMessageBox::StandardButtons buttons);
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::Icon icon = QMessageBox::NoIcon);
 
     // The error report of the handler's edge: shows the error's text.
     virtual void showError(QWidget* parent, const QString& text);
@@ -39,8 +42,8 @@ public:
                                  const QString& defaultSuffix,
                                  const QString& suggested = QString());
 
-    // Opens a folder in the desktop's file manager.
-    virtual void openFolder(const QString& path);
+    // Opens a folder in the desktop's file manager; false when nothing could.
+    virtual bool openFolder(const QString& path);
 
     // Runs the window modally (QDialog::exec, a nested event loop) and gives
     // its result code.
@@ -50,6 +53,10 @@ public:
     // Replace the dialogs (tests); nullptr restores the real ones. Not owned.
     static void install(Dialogs* dialogs);
 };
+
+// The icon of a message box: `asked` when given, else a question for a box
+// that offers a choice and an information for one that only acknowledges.
+QMessageBox::Icon messageIcon(QMessageBox::StandardButtons buttons, QMessageBox::Icon asked);
 
 // Runs an event handler's body; an Error (or any std::exception) that it raises
 // ends the handler, is reported to the user, and never unwinds through Qt's

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/AppPaths.h"
+#include "platform/Clock.h"
 #include "platform/SignalAction.h"
 
 namespace nimbrel {
@@ -75,6 +76,13 @@ struct LogState {
     bool targetChecked = false;
     QPointer<QTimer> timer;
     std::function<void(const QString&)> observer;
+    LogLevel level = LogLevel::Full;
+    LogKind kind = LogKind::Plain;  // of the lines written now
+    // The summary level's counts since its last line, and when they began.
+    qint64 osdBlocks = 0;
+    qint64 keepAlives = 0;
+    quint32 countingSince = 0;
+    QPointer<QTimer> summaryTimer;
 };
 
 LogState& state() {
@@ -92,10 +100,15 @@ void flush(LogState& log) {
     sent.store(0, std::memory_order_relaxed);
 }
 
+void writeSummary(LogState& log);
+
 // Whatever waits when the program ends normally (main returns, exit()).
 // Registered before main, so it runs after the destructors of everything
 // main made, and lines they log are not lost.
-[[maybe_unused]] const int flushAtExit = std::atexit([] { flush(state()); });
+[[maybe_unused]] const int flushAtExit = std::atexit([] {
+    writeSummary(state());
+    flush(state());
+});
 
 // The timer lives on the GUI thread and dies with the application; before
 // there is one (or after it) lines wait for a full buffer, FlushLog or the
@@ -119,8 +132,51 @@ void append(const char* bytes, size_t n) {
     fill.store(at + n, std::memory_order_relaxed);
 }
 
-void writeLine(std::string_view line) {
+void writeLine(std::string_view line, LogKind kind);
+
+// Writes the summary level's line for what was counted, if anything was.
+void writeSummary(LogState& log) {
+    if (log.summaryTimer) log.summaryTimer->stop();
+    if (log.osdBlocks == 0 && log.keepAlives == 0) return;
+    const auto plural = [](qint64 n, const char* one, const char* many) {
+        return n == 1 ? one : many;
+    };
+    LogLine summary;
+    summary << "Summary: " << log.osdBlocks << plural(log.osdBlocks, " OSD block", " OSD blocks")
+            << ", " << log.keepAlives << plural(log.keepAlives, " keep-alive", " keep-alives");
+    log.osdBlocks = log.keepAlives = 0;
+    writeLine(summary.text(), LogKind::Plain);
+}
+
+// Counts a line of the summary's kinds; its line is due a second after the
+// first of them, by the clock when lines keep coming and by a timer when
+// they stop.
+void count(LogState& log, LogKind kind) {
+    const quint32 now = Clock::ticks();
+    if (log.osdBlocks == 0 && log.keepAlives == 0) {
+        log.countingSince = now;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && app->thread() == QThread::currentThread()) {
+            if (!log.summaryTimer) {
+                log.summaryTimer = new QTimer(app);
+                log.summaryTimer->setSingleShot(true);
+                log.summaryTimer->setInterval(kFlushAfterMs);
+                QObject::connect(log.summaryTimer, &QTimer::timeout, [&log] { writeSummary(log); });
+            }
+            log.summaryTimer->start();
+        }
+    }
+    (kind == LogKind::OsdBlock ? log.osdBlocks : log.keepAlives) += 1;
+    if (tickReached(now, log.countingSince + kFlushAfterMs)) writeSummary(log);
+}
+
+void writeLine(std::string_view line, LogKind kind) {
     LogState& log = state();
+    if (log.level == LogLevel::Off) return;
+    if (log.level == LogLevel::Summary && kind != LogKind::Plain) {
+        count(log, kind);
+        return;
+    }
     if (!log.targetChecked) {
         log.targetChecked = true;
         log.lineBuffered = ::isatty(logFd.load()) == 1;
@@ -185,16 +241,44 @@ void LogLine::appendToHeap(const char* bytes, size_t n) {
     heap_.append(bytes, n);
 }
 
+std::optional<LogLevel> logLevelNamed(const QString& name) {
+    constexpr std::pair<const char*, LogLevel> kLevels[] = {
+        {"full", LogLevel::Full}, {"summary", LogLevel::Summary}, {"off", LogLevel::Off}};
+    for (const auto& [levelName, level] : kLevels) {
+        if (name == QLatin1String(levelName)) return level;
+    }
+    return std::nullopt;
+}
+
+void setLogLevel(LogLevel level) {
+    LogState& log = state();
+    writeSummary(log);
+    log.level = level;
+}
+
+LogKindScope::LogKindScope(LogKind kind) : previous_(state().kind) {
+    state().kind = kind;
+}
+
+LogKindScope::~LogKindScope() {
+    state().kind = previous_;
+}
+
 void WriteLog(const QString& text) {
     const QByteArray line = text.toLocal8Bit();
-    writeLine(std::string_view(line.constData(), static_cast<size_t>(line.size())));
+    writeLine(std::string_view(line.constData(), static_cast<size_t>(line.size())), state().kind);
 }
 
 void WriteLog(const LogLine& line) {
-    writeLine(line.text());
+    writeLine(line.text(), state().kind);
+}
+
+void WriteLog(const LogLine& line, LogKind kind) {
+    writeLine(line.text(), kind);
 }
 
 void FlushLog() {
+    writeSummary(state());
     flush(state());
 }
 

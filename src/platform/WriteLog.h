@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,33 @@ private:
     std::string heap_;  // the whole line, once it no longer fits inline_
 };
 
+// How much of the log is written. Full: every line. Summary: the lines of
+// the two kinds that come by the hundred (a picture's blocks, the idle
+// connection's keep-alives) are counted instead, and their counts written as
+// one line ("Summary: 616 OSD blocks, 1 keep-alive") at most once a second,
+// by the one clock; every other line as it is. Off: nothing at all.
+enum class LogLevel { Full, Summary, Off };
+
+// The level called `name` ("full", "summary", "off"); nullopt for others.
+std::optional<LogLevel> logLevelNamed(const QString& name);
+void setLogLevel(LogLevel level);
+
+// What a line tells, for the summary.
+enum class LogKind { Plain, OsdBlock, KeepAlive };
+
+// Every line written while it lives is of `kind` (for the lines a send writes
+// deep below the one who knows what it sends).
+class LogKindScope {
+public:
+    explicit LogKindScope(LogKind kind);
+    ~LogKindScope();
+    LogKindScope(const LogKindScope&) = delete;
+    LogKindScope& operator=(const LogKindScope&) = delete;
+
+private:
+    LogKind previous_;
+};
+
 // Writes one diagnostic log line exactly as given: no time stamp, level or tag.
 // Goes to standard output, and with the LogToFile build option also appended to
 // "nimbrel.log" beside the executable.
@@ -83,8 +111,10 @@ private:
 // disk when WriteLog returns.
 void WriteLog(const QString& text);
 void WriteLog(const LogLine& line);
+void WriteLog(const LogLine& line, LogKind kind);
 
-// Hands every waiting line to standard output now.
+// Hands every waiting line to standard output now, after the summary of
+// what was counted so far.
 void FlushLog();
 
 // From here on, SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT first write the

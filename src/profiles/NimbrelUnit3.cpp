@@ -546,7 +546,7 @@ void TForm3::Button_ProfileDeleteClick() {
     if (count == 0) return;
     if (count == 1) {
         Dialogs::instance().message(this, Caption, tr("At least one profile is necessary"),
-                                    QMessageBox::Ok);
+                                    QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     const int selected = ListBox_Profiles->currentRow();
@@ -583,7 +583,7 @@ bool TForm3::SaveShownProfile() {
             Dialogs::instance().message(
                 this, Caption,
                 tr("A profile cannot hold a line break. Please remove it from this field."),
-                QMessageBox::Ok);
+                QMessageBox::Ok, QMessageBox::Warning);
             edit->setFocus(Qt::OtherFocusReason);
             return false;
         }
@@ -724,7 +724,7 @@ void TForm3::Edit_ToppyPingMACExit() {
         } catch (const MacFormatError&) {
             Dialogs::instance().message(this, Caption,
                                         tr("Incorrect MAC format. Use the form 00:11:22:AA:BB:CC."),
-                                        QMessageBox::Ok);
+                                        QMessageBox::Ok, QMessageBox::Warning);
             Edit_ToppyPingMAC->setFocus(Qt::OtherFocusReason);
         }
     });

@@ -129,6 +129,7 @@ void Session::SendKeepAlive() {
     if (!connected_ || !nimbrel_) return;
     const wire::Command command = wire::makeCommand(wire::CommandCode::KeepAlive);
     traffic_.CountKeepAlive(command.size);
+    const LogKindScope keepAlive(LogKind::KeepAlive);
     nimbrel_->Send(command.data(), command.size);
 }
 

@@ -52,7 +52,7 @@ RecordReader::Result RecordReader::read(const uchar* bytes, quint32 size, BlockS
         const BlockRecord record{verdict.code, verdict.words, at + wire::kHeaderSize};
         switch (verdict.kind) {
             case wire::RecordKind::OsdBlock:
-                WriteLog(LogLine() << "ProcessOSDMacroblock " << verdict.code);
+                WriteLog(LogLine() << "ProcessOSDMacroblock " << verdict.code, LogKind::OsdBlock);
                 if (sink) sink->storeOsdBlock(record);
                 break;
             case wire::RecordKind::FrameBlock:

@@ -6,11 +6,15 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <csignal>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "LoopbackSimulator.h"
 #include "TestSupport.h"
@@ -27,9 +31,16 @@ namespace nimbrel::test {
 namespace {
 
 struct Outcome {
-    int exitCode = -1;
+    int exitCode = -1;  // -1: ended by a signal
     QString out;
     QString err;
+};
+
+// How the program is started besides its arguments.
+struct Start {
+    bool merged = false;     // standard error into standard output, as into one file
+    bool noDisplay = false;  // DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset
+    int closedFd = -1;       // this stream is a pipe whose reader has gone
 };
 
 class CommandLine : public ::testing::Test {
@@ -39,14 +50,21 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(NIMBREL_PROGRAM), program));
         ASSERT_TRUE(QFile::copy(QStringLiteral(NIMBREL_DEFAULT_KEYMAP),
                                 env_.path(QStringLiteral("Nimbrel.ini"))));
-        startSimulator({});
+        startSimulator(QString());
     }
 
     void startSimulator(const QString& password) {
-        simulator_.reset();
         sim::SimConfig config = loopbackSimConfig();
         config.password = password;
-        simulator_ = std::make_unique<sim::Simulator>(config);
+        startSimulator(config);
+    }
+    // Its log is kept for the keys that reached it.
+    void startSimulator(sim::SimConfig config) {
+        simulator_.reset();
+        config.quiet = false;
+        simLog_.clear();
+        simulator_ = std::make_unique<sim::Simulator>(
+            config, [this](const QString& line) { simLog_ << line; });
         QString error;
         ASSERT_TRUE(simulator_->start(&error)) << error.toStdString();
     }
@@ -69,14 +87,32 @@ protected:
     // this process's event loop serves the simulator.
     // With `merged`, standard error goes into `out` as into one file.
     Outcome run(const QStringList& arguments, bool merged = false) {
+        return run(arguments, Start{merged});
+    }
+    Outcome run(const QStringList& arguments, const Start& start) {
         QProcess process;
-        if (merged) process.setProcessChannelMode(QProcess::MergedChannels);
+        if (start.merged) process.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), env_.settingsDir());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), env_.path(QStringLiteral("data")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (start.noDisplay) {
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                environment.remove(QString::fromLatin1(name));
+        }
         process.setProcessEnvironment(environment);
+        int pipeFds[2] = {-1, -1};
+        if (start.closedFd >= 0) {
+            EXPECT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+            ::close(pipeFds[0]);
+            // After QProcess has set up its channels: dup2 alone, which is
+            // safe between fork and exec.
+            const int writer = pipeFds[1];
+            const int target = start.closedFd;
+            process.setChildProcessModifier([writer, target] { ::dup2(writer, target); });
+        }
         process.start(env_.path(QStringLiteral("nimbrel")), arguments);
+        if (pipeFds[1] >= 0) ::close(pipeFds[1]);
         Outcome result;
         if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60000)) {
             process.kill();
@@ -108,7 +144,21 @@ protected:
 
     sim::ReceiverModel::Screen screen() { return simulator_->receiver().model().screen(); }
 
+    // The keys pressed at the receiver, in order, as its log names them
+    // ("digit 1", "menu", "power").
+    QStringList keysReceived() const {
+        static const QRegularExpression press(
+            QStringLiteral("0x[0-9A-F]{8} ([a-z0-9 ]+)(, shift)?: "));
+        QStringList keys;
+        for (const QString& line : simLog_) {
+            const QRegularExpressionMatch match = press.match(line);
+            if (match.hasMatch()) keys << match.captured(1);
+        }
+        return keys;
+    }
+
     TempEnvironment env_;
+    QStringList simLog_;
     std::unique_ptr<sim::Simulator> simulator_;
 };
 
@@ -219,6 +269,256 @@ TEST_F(CommandLine, AnswersWithoutConnectingAndRefusesWhatItCannotDo) {
         }
     }
     EXPECT_EQ(simulator_->receiver().loggedInCount(), 0) << "none of them connected";
+}
+
+// Script runs as scripts use them: a reader that goes away, no display, keys
+// written every way, a key that switches the receiver off.
+TEST_F(CommandLine, ScriptRunsEndAsAskedWhateverTheirStreams) {
+    storeProfiles({{QStringLiteral("Simulator"), 0}, {QStringLiteral("Nowhere"), closedPort()}});
+    const QString shot = env_.path(QStringLiteral("shot.png"));
+    const QString usage = QStringLiteral("Usage:");
+    struct Case {
+        QStringList arguments;
+        Start start;
+        int exitCode;
+        QStringList keys;  // as the receiver got them
+        QString out;       // a part of standard output; "-": nothing at all
+        QString err;       // a part of standard error; "-": nothing of ours
+    };
+    const Case cases[] = {
+        // The log is dropped; the picture is still saved.
+        {{QStringLiteral("--screenshot"), shot},
+         {.closedFd = STDOUT_FILENO},
+         0,
+         {},
+         QStringLiteral("-"),
+         QStringLiteral("-")},
+        {{QStringLiteral("--key"), QStringLiteral("menu")},
+         {.closedFd = STDERR_FILENO},
+         0,
+         {QStringLiteral("menu")},
+         QStringLiteral("Script: released menu\n"),
+         QStringLiteral("-")},
+        {{QStringLiteral("--profile"), QStringLiteral("Nowhere"), QStringLiteral("--key"),
+          QStringLiteral("ok")},
+         {.closedFd = STDERR_FILENO},
+         3,
+         {},
+         QStringLiteral("WSocket_NimbrelSessionClosed\n"),
+         QStringLiteral("-")},
+        {{QStringLiteral("--profile"), QStringLiteral("Nowhere"), QStringLiteral("--key"),
+          QStringLiteral("ok")},
+         {.closedFd = STDOUT_FILENO},
+         3,
+         {},
+         QStringLiteral("-"),
+         QStringLiteral("nimbrel: connection to 'Nowhere'")},
+        // Mistakes are told the same way with or without a display.
+        {{QStringLiteral("--bogus")},
+         {.noDisplay = true},
+         2,
+         {},
+         QStringLiteral("-"),
+         QStringLiteral("Unknown option 'bogus'")},
+        {{QStringLiteral("--wait"), QStringLiteral("5")},
+         {.noDisplay = true},
+         2,
+         {},
+         QStringLiteral("-"),
+         QStringLiteral("--wait needs --screenshot")},
+        {{QStringLiteral("--profile"), QString()},
+         {.noDisplay = true},
+         2,
+         {},
+         QStringLiteral("-"),
+         QStringLiteral("--profile: the name is empty")},
+        {{QStringLiteral("-x")},
+         {.noDisplay = true},
+         2,
+         {},
+         QStringLiteral("-"),
+         QStringLiteral("Unknown option 'x'")},
+        {{QStringLiteral("foo")},
+         {.noDisplay = true},
+         2,
+         {},
+         QStringLiteral("-"),
+         QStringLiteral("Unexpected argument: foo")},
+        {{QStringLiteral("--timeout"), QStringLiteral("100")},
+         {.noDisplay = true},
+         2,
+         {},
+         QStringLiteral("-"),
+         QStringLiteral("--timeout needs --screenshot or --key")},
+        {{QStringLiteral("--key"), QStringLiteral("ok"), QStringLiteral("--log"),
+          QStringLiteral("loud")},
+         {.noDisplay = true},
+         2,
+         {},
+         QStringLiteral("-"),
+         QStringLiteral("--log: 'loud' is not full, summary or off")},
+        {{QStringLiteral("--help")},
+         {.noDisplay = true},
+         0,
+         {},
+         QStringLiteral("--timeout <ms>"),
+         QStringLiteral("-")},
+        {{QStringLiteral("--version")},
+         {.noDisplay = true},
+         0,
+         {},
+         QStringLiteral("Nimbrel "),
+         QStringLiteral("-")},
+        // The keys in the order given, however they are written.
+        {{QStringLiteral("--key"), QStringLiteral("1"), QStringLiteral("2"),
+          QStringLiteral("--key"), QStringLiteral("3")},
+         {},
+         0,
+         {QStringLiteral("digit 1"), QStringLiteral("digit 2"), QStringLiteral("digit 3")},
+         {},
+         QStringLiteral("-")},
+        {{QStringLiteral("--key=4"), QStringLiteral("--profile"), QStringLiteral("simulator"),
+          QStringLiteral("5"), QStringLiteral("--key"), QStringLiteral("6"), QStringLiteral("7")},
+         {},
+         0,
+         {QStringLiteral("digit 4"), QStringLiteral("digit 5"), QStringLiteral("digit 6"),
+          QStringLiteral("digit 7")},
+         {},
+         QStringLiteral("-")},
+        // Switched off as asked: done, not a lost connection.
+        {{QStringLiteral("--key"), QStringLiteral("menu"), QStringLiteral("POWER")},
+         {},
+         0,
+         {QStringLiteral("menu"), QStringLiteral("power")},
+         QStringLiteral("Script: the receiver switched off\n"),
+         QStringLiteral("-")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        QFile::remove(shot);
+        if (!simulator_->receiver().isOn()) {
+            startSimulator(QString());
+            storeProfiles(
+                {{QStringLiteral("Simulator"), 0}, {QStringLiteral("Nowhere"), closedPort()}});
+        }
+        simLog_.clear();
+        const Outcome result = run(c.arguments, c.start);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        // The receiver's own log comes from this process's event loop.
+        EXPECT_TRUE(waitUntil([&] { return simulator_->receiver().clientCount() == 0; }));
+        EXPECT_EQ(keysReceived(), c.keys);
+        if (c.out == QLatin1String("-")) {
+            EXPECT_EQ(result.out, QString());
+        } else {
+            EXPECT_TRUE(result.out.contains(c.out)) << result.out.toStdString();
+        }
+        if (c.err == QLatin1String("-")) {
+            EXPECT_FALSE(result.err.contains(QStringLiteral("nimbrel:")))
+                << result.err.toStdString();
+        } else {
+            EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
+        }
+        if (c.exitCode == 2) {
+            EXPECT_TRUE(result.err.contains(usage));
+        }
+        if (c.arguments.contains(shot)) {
+            EXPECT_EQ(differencesFromReceiver(shot), 0);
+        }
+    }
+}
+
+// --timeout bounds the whole run, the wait for a receiver that boots
+// included; --wait, from the connection, never comes into play.
+TEST_F(CommandLine, TimeoutBoundsTheWholeRunAgainstAReceiverThatIsOff) {
+    sim::SimConfig config = loopbackSimConfig();
+    config.startOff = true;
+    config.bootMs = 600000;
+    startSimulator(config);
+    tConnectionProfile profile = NewConnectionProfile();
+    profile.Name = QStringLiteral("Off");
+    profile.ToppyIP = QStringLiteral("127.0.0.1");
+    profile.ToppyPort = simulator_->receiver().servicePort();
+    profile.CorvixInUse = true;
+    profile.CorvixIP = QStringLiteral("127.0.0.1");
+    profile.CorvixPort = simulator_->transmitter().port();
+    profile.CorvixPingIP = QStringLiteral("127.0.0.1");
+    profile.CorvixPingMAC = QStringLiteral("00:11:22:33:44:55");
+    profile.BootTimeout = 120;
+    SaveConnectionProfile(0, profile);
+    ProfileCount = 0;
+    const QString shot = env_.path(QStringLiteral("never.png"));
+    const QStringList runs[] = {
+        {QStringLiteral("--screenshot"), shot, QStringLiteral("--wait"), QStringLiteral("100000"),
+         QStringLiteral("--timeout"), QStringLiteral("1500")},
+        {QStringLiteral("--key"), QStringLiteral("menu"), QStringLiteral("--timeout=1500")},
+    };
+    for (const QStringList& arguments : runs) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const Outcome result = run(arguments);
+        EXPECT_EQ(result.exitCode, 3) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(
+            QStringLiteral("nimbrel: gave up after --timeout 1500 ms, still connecting to 'Off'")))
+            << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(shot));
+        EXPECT_EQ(keysReceived(), QStringList());
+    }
+}
+
+// The options the desktop menu starts the program with.
+QStringList desktopEntryOptions() {
+    QFile entry(QStringLiteral(NIMBREL_DESKTOP_ENTRY));
+    if (!entry.open(QIODevice::ReadOnly)) return {QStringLiteral("<no desktop entry>")};
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split(u'\n')) {
+        if (line.startsWith(QLatin1String("Exec=")))
+            return line.mid(5).split(u' ', Qt::SkipEmptyParts).mid(1);
+    }
+    return {QStringLiteral("<no Exec line>")};
+}
+
+// The same run at every log level: full is every line, summary counts the
+// picture's blocks into a line a second and keeps every other line, off
+// writes nothing. The menu's entry asks for the summary.
+TEST_F(CommandLine, TheLogLevelDecidesWhatReachesStandardOutput) {
+    storeProfiles({{QStringLiteral("Simulator"), 0}});
+    EXPECT_EQ(desktopEntryOptions(),
+              QStringList({QStringLiteral("--log"), QStringLiteral("summary")}));
+    const QStringList keys = {QStringLiteral("--key"), QStringLiteral("menu")};
+    const auto lines = [](const QString& out, const QString& start) {
+        QStringList found;
+        for (const QString& line : out.split(u'\n')) {
+            if (line.startsWith(start)) found << line;
+        }
+        return found;
+    };
+    const Outcome full = run(keys + QStringList{QStringLiteral("--log"), QStringLiteral("full")});
+    const Outcome plain = run(keys);
+    const Outcome summary = run(keys + desktopEntryOptions());
+    const Outcome off = run(keys + QStringList{QStringLiteral("--log=off")});
+    for (const Outcome* result : {&full, &plain, &summary, &off})
+        EXPECT_EQ(result->exitCode, 0) << result->err.toStdString();
+
+    const QString block = QStringLiteral("ProcessOSDMacroblock ");
+    const qsizetype blocks = lines(full.out, block).size();
+    EXPECT_GT(blocks, 0);
+    EXPECT_EQ(lines(plain.out, block).size(), blocks) << "full is the default";
+    EXPECT_TRUE(lines(full.out, QStringLiteral("Summary:")).isEmpty());
+
+    EXPECT_TRUE(lines(summary.out, block).isEmpty());
+    qsizetype counted = 0;
+    static const QRegularExpression summaryLine(
+        QStringLiteral("^Summary: (\\d+) OSD blocks?, \\d+ keep-alives?$"));
+    for (const QString& line : lines(summary.out, QStringLiteral("Summary:"))) {
+        const QRegularExpressionMatch match = summaryLine.match(line);
+        EXPECT_TRUE(match.hasMatch()) << line.toStdString();
+        counted += match.captured(1).toInt();
+    }
+    EXPECT_EQ(counted, blocks) << summary.out.toStdString();
+    // Every other line as the full log has it.
+    for (const QString& start : {QStringLiteral("Script: "), QStringLiteral("WSocket_Nimbrel"),
+                                 QStringLiteral("connect tcp1 ")})
+        EXPECT_EQ(lines(summary.out, start), lines(full.out, start)) << start.toStdString();
+
+    EXPECT_EQ(off.out, QString());
 }
 
 // The saved picture is the receiver's, never the program's own status text:

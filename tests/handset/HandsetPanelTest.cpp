@@ -494,6 +494,8 @@ TEST_F(HandsetPanelTest, CtrlClickAfterTheWindowClosedItsSocketsIsIgnored) {
 }
 
 TEST_F(HandsetPanelTest, TooltipNamesTheButtonUnderThePointer) {
+    // With a transmitter: the name alone (the note without one is below).
+    panel->setConnectionState(true, true);
     select(kTms);
     RemoteImage* tms = panel->Image_Remote_TMS;
     EXPECT_EQ(tms->toolTipAt(QPoint(75, 300)), "Up");
@@ -602,6 +604,22 @@ TEST_F(HandsetPanelTest, AClickWithoutASessionSaysSo) {
     panel->setConnectionState(false, false);
     click(kTmsFive);
     EXPECT_EQ(keys, (std::vector<quint32>{0x00010005, 0x02010005}));
+}
+
+// Ctrl+click without a transmitter in the profile sends nothing (above); the
+// tooltip tells the user why, on both pictures.
+TEST_F(HandsetPanelTest, WithoutATransmitterTheTooltipSaysCtrlClickCannotWork) {
+    const QString note = QStringLiteral("\nThis profile has no infrared transmitter.");
+    select(kTms);
+    for (const bool inUse : {false, true}) {
+        SCOPED_TRACE(inUse);
+        panel->setConnectionState(true, inUse);
+        EXPECT_EQ(panel->Image_Remote_TMS->toolTipAt(kTmsPower),
+                  QStringLiteral("Power") + (inUse ? QString() : note));
+        EXPECT_EQ(panel->Image_Remote_5000->toolTipAt(QPoint(190, 380)),
+                  QStringLiteral("Audio") + (inUse ? QString() : note));
+        EXPECT_EQ(panel->Image_Remote_TMS->toolTipAt(QPoint(5, 5)), QString());
+    }
 }
 
 // Screen readers see the handset's buttons, by name, and can press them.

@@ -63,8 +63,18 @@ TEST_F(DesktopTest, AboutNamesVersionFolderAndLogAndOpensTheFolderWithoutBlockin
     EXPECT_TRUE(all.contains(QStringLiteral("standard output")));  // built without the log file
     auto* open = about->findChild<QPushButton*>(QStringLiteral("Button_OpenFolder"));
     ASSERT_NE(open, nullptr);
-    open->click();
-    EXPECT_EQ(dialogs.openedFolders, QStringList{AppPaths::programDir()});
+    auto* unopened = about->findChild<QLabel*>(QStringLiteral("Label_FolderNotOpened"));
+    ASSERT_NE(unopened, nullptr);
+    // Opened by the desktop: nothing more to say. Nothing opens it: where it is.
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens);
+        dialogs.folderOpens = opens;
+        open->click();
+        EXPECT_EQ(dialogs.openedFolders.constLast(), AppPaths::programDir());
+        EXPECT_EQ(unopened->isVisibleTo(about), !opens);
+    }
+    EXPECT_TRUE(unopened->text().contains(QDir::toNativeSeparators(AppPaths::programDir())))
+        << unopened->text().toStdString();
     about->close();
 }
 
@@ -102,6 +112,7 @@ TEST_F(DesktopTest, KeyboardShortcutsListTheKeyMapInUseAndTheWindowsOwnKeys) {
               QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
     EXPECT_EQ(row(QStringLiteral("Full screen")), QStringLiteral("F11"));
     EXPECT_FALSE(row(QStringLiteral("Quick screenshot")).isEmpty());
+    EXPECT_EQ(row(QStringLiteral("Exit")), QStringLiteral("Ctrl+Q"));
     dialog->close();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "platform/Clock.h"
 #include "platform/WriteLog.h"
 
 using nimbrel::FlushLog;
@@ -104,4 +105,82 @@ TEST_F(LogToFile, AQuietLogIsStillWrittenWithinAboutASecond) {
     // Generous bound: the flush is due after one second on the event loop.
     ASSERT_TRUE(nimbrel::test::waitUntil([&] { return !written().isEmpty(); }, 5000));
     EXPECT_EQ(written(), QByteArray("connected tcp1 127.0.0.1:7001\n"));
+}
+
+namespace {
+
+// Every level over the same lines: a connection, a picture's blocks, the
+// keep-alives of an idle second, and a line after them.
+class LogLevels : public LogToFile {
+protected:
+    void SetUp() override {
+        LogToFile::SetUp();
+        nimbrel::Clock::setDriven(1000);
+    }
+    void TearDown() override {
+        nimbrel::setLogLevel(nimbrel::LogLevel::Full);
+        nimbrel::Clock::useRealTime();
+        LogToFile::TearDown();
+    }
+    static void block(int code) {
+        WriteLog(LogLine() << "ProcessOSDMacroblock " << code, nimbrel::LogKind::OsdBlock);
+    }
+    static void keepAlive() {
+        const nimbrel::LogKindScope scope(nimbrel::LogKind::KeepAlive);
+        WriteLog(LogLine() << "send tcp1 127.0.0.1:7001: 4 Bytes");
+    }
+    void writeSession() {
+        WriteLog(QStringLiteral("connected tcp1 127.0.0.1:7001"));
+        for (int code = 0; code < 3; ++code) block(code);
+        keepAlive();
+        nimbrel::Clock::advance(999);
+        block(3);  // still within the first second
+        nimbrel::Clock::advance(1);
+        block(4);  // a second after the first block: the counts go out
+        nimbrel::Clock::advance(500);
+        keepAlive();
+        WriteLog(QStringLiteral("close tcp1 127.0.0.1:7001"));
+        FlushLog();
+    }
+};
+
+}  // namespace
+
+TEST_F(LogLevels, SummaryCountsTheFrequentLinesOnceASecondAndKeepsTheRest) {
+    struct Case {
+        nimbrel::LogLevel level;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {nimbrel::LogLevel::Full,
+         "connected tcp1 127.0.0.1:7001\n"
+         "ProcessOSDMacroblock 0\nProcessOSDMacroblock 1\nProcessOSDMacroblock 2\n"
+         "send tcp1 127.0.0.1:7001: 4 Bytes\n"
+         "ProcessOSDMacroblock 3\nProcessOSDMacroblock 4\n"
+         "send tcp1 127.0.0.1:7001: 4 Bytes\n"
+         "close tcp1 127.0.0.1:7001\n"},
+        // The last count is written before the line that follows the flush.
+        {nimbrel::LogLevel::Summary,
+         "connected tcp1 127.0.0.1:7001\n"
+         "Summary: 5 OSD blocks, 1 keep-alive\n"
+         "close tcp1 127.0.0.1:7001\n"
+         "Summary: 0 OSD blocks, 1 keep-alive\n"},
+        {nimbrel::LogLevel::Off, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.level));
+        TearDown();
+        SetUp();
+        nimbrel::setLogLevel(c.level);
+        writeSession();
+        EXPECT_EQ(written(), c.expected);
+    }
+}
+
+TEST(LogLevelNames, AreTheOptionsWords) {
+    EXPECT_EQ(nimbrel::logLevelNamed(QStringLiteral("full")), nimbrel::LogLevel::Full);
+    EXPECT_EQ(nimbrel::logLevelNamed(QStringLiteral("summary")), nimbrel::LogLevel::Summary);
+    EXPECT_EQ(nimbrel::logLevelNamed(QStringLiteral("off")), nimbrel::LogLevel::Off);
+    for (const char* bad : {"", "Full", "none", "summary "})
+        EXPECT_EQ(nimbrel::logLevelNamed(QString::fromLatin1(bad)), std::nullopt) << bad;
 }

@@ -66,8 +66,9 @@ FakeDialogs::~FakeDialogs() {
 
 QMessageBox::StandardButton FakeDialogs::message(QWidget*, const QString& caption,
                                                  const QString& text,
-                                                 QMessageBox::StandardButtons buttons) {
-    Message m{caption, text, buttons};
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::Icon icon) {
+    Message m{caption, text, buttons, messageIcon(buttons, icon)};
     messages.push_back(m);
     if (onMessage) return onMessage(m);
     if (buttons & QMessageBox::Ok) return QMessageBox::Ok;
@@ -92,8 +93,9 @@ QString FakeDialogs::saveFileName(QWidget*, const QString&, const QString& filte
     return {};
 }
 
-void FakeDialogs::openFolder(const QString& path) {
+bool FakeDialogs::openFolder(const QString& path) {
     openedFolders << path;
+    return folderOpens;
 }
 
 int FakeDialogs::execModal(QDialog& dialog) {

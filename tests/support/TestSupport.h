@@ -55,19 +55,20 @@ public:
         QString caption;
         QString text;
         QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon;  // as the real box would show it
     };
 
     FakeDialogs();
     ~FakeDialogs() override;
 
     QMessageBox::StandardButton message(QWidget* parent, const QString& caption,
-                                        const QString& text,
-                                        QMessageBox::StandardButtons buttons) override;
+                                        const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::Icon icon) override;
     void showError(QWidget* parent, const QString& text) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                          const QString& defaultSuffix, const QString& suggested) override;
-    void openFolder(const QString& path) override;
+    bool openFolder(const QString& path) override;
     int execModal(QDialog& dialog) override;
 
     // Answers; defaults: OK / Yes for messages, cancel for colour and file
@@ -83,6 +84,7 @@ public:
     std::vector<QColor> colorPresets;
     QStringList suggestedFiles;  // where each save dialog opened
     QStringList openedFolders;
+    bool folderOpens = true;  // openFolder's answer
 };
 
 }  // namespace nimbrel::test

@@ -7,7 +7,8 @@ Each .ts file is refreshed from the sources into a temporary copy, the way
 the `update_translations` target refreshes it, so a text added to the code
 since the last refresh counts as untranslated too. Then every entry must be
 finished and keep its source's placeholders (%1, %n), its access key (&) and
-its line breaks.
+its line breaks. German texts quote with „…“, never with straight quotes, and
+the German --help keeps to 80 columns.
 """
 import os
 import re
@@ -30,6 +31,25 @@ def access_keys(text):
     return len(re.findall(r"&(?!&)", text.replace("&&", "")))
 
 
+# A pair of straight quotes around a word; one alone is a unit ("5 s" written
+# 5").
+STRAIGHT_QUOTES = re.compile(r"""(["'])[^"'\s][^"']*\1""")
+# The help's own lines: Qt wraps the options' descriptions to fit, but not
+# the text above them, whose lines are ours (the texts with line breaks).
+HELP_CONTEXT = "CommandLine"
+HELP_WIDTH = 80
+
+
+def language_rules(language, context, text):
+    if not language.startswith("de"):
+        return None
+    if STRAIGHT_QUOTES.search(text):
+        return "quotes"
+    if context == HELP_CONTEXT and "\n" in text and any(len(line) > HELP_WIDTH for line in text.split("\n")):
+        return "too wide"
+    return None
+
+
 def whole_text(element):
     # A control character is an element of its own (<byte value="xd"/>): the
     # text goes on in its tail.
@@ -38,7 +58,9 @@ def whole_text(element):
 
 def problems(ts_path):
     found = []
-    for context in ET.parse(ts_path).getroot().iter("context"):
+    root = ET.parse(ts_path).getroot()
+    language = root.get("language", "")
+    for context in root.iter("context"):
         name = context.findtext("name")
         for message in context.iter("message"):
             source = whole_text(message.find("source"))
@@ -61,6 +83,8 @@ def problems(ts_path):
                     found.append(f"access key  {where} -> {text!r}")
                 elif text.count("\n") != source.count("\n"):
                     found.append(f"line breaks {where} -> {text!r}")
+                elif rule := language_rules(language, name, text):
+                    found.append(f"{rule:<11} {where} -> {text!r}")
     return found
 
 
