@@ -76,7 +76,8 @@ ScriptRun::ScriptRun(Core& core, CommandLine options, QObject* parent)
     connect(&autoConnector_, &AutoConnector::timerStopRequested, autoConnectorTimer_,
             &QTimer::stop);
     connect(&autoConnector_, &AutoConnector::failureMessage, this, [this](const QString& text) {
-        dialogs_.message(nullptr, QStringLiteral("Nimbrel"), text, QMessageBox::Ok);
+        dialogs_.message(nullptr, QStringLiteral("Nimbrel"), text, QMessageBox::Ok,
+                         QMessageBox::Warning);
     });
     connect(&autoConnector_, &AutoConnector::finished, this, &ScriptRun::autoConnectorFinished);
 }

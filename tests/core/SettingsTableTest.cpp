@@ -70,6 +70,7 @@ TEST_F(SettingsTableTest, EveryRowRoundTripsUnderItsStoredName) {
         {Setting::ViewFullScreen, "ViewFullScreen", 0, 1},
         {Setting::ViewShowHandset, "ViewShowHandset", 0, 1},
         {Setting::ViewShowHandsetWindowed, "ViewShowHandsetWindowed", 1, 0},
+        {Setting::ViewSmoothScaling, "ViewSmoothScaling", 1, 0},
     };
     ASSERT_EQ(std::size(cases), kSettingRows.size());
     const Settings defaults = loaded();  // nothing stored yet
