@@ -33,6 +33,45 @@ CommandLineResult badOption(const QString& message, const QString& usage) {
     return result;
 }
 
+// Qt's own options (`-platform`, `-style`, `-reverse`, ...), in either dash
+// form. The application takes them off the command line when it is made, but
+// ours is read before it exists: they are set aside here, so that they work
+// as they did rather than being refused as unknown.
+QStringList withoutToolkitOptions(const QStringList& arguments) {
+    static const QStringList withValue{
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),    QStringLiteral("session"),
+        QStringLiteral("display"),         QStringLiteral("geometry"),
+        QStringLiteral("title"),           QStringLiteral("name"),
+        QStringLiteral("style"),           QStringLiteral("stylesheet")};
+    static const QStringList flags{QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                   QStringLiteral("nograb"),  QStringLiteral("dograb"),
+                                   QStringLiteral("sync"),    QStringLiteral("qmljsdebugger")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0 || !argument.startsWith(u'-') || argument == QLatin1String("-")) {
+            kept << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            kept << arguments.mid(i);
+            break;
+        }
+        const QString option = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype equals = option.indexOf(u'=');
+        const QString name = option.left(equals);
+        if (withValue.contains(name)) {
+            if (equals < 0) ++i;  // its value is the next argument
+        } else if (!flags.contains(name)) {
+            kept << argument;
+        }
+    }
+    return kept;
+}
+
 // The key names as the command line gives them, values of --key and the
 // words after them alike: `--key 1 2 --key 3` is 1, 2, 3. The parser keeps
 // the two kinds apart, so the arguments are walked again here; it has
@@ -65,7 +104,8 @@ QStringList keysInOrder(const QStringList& arguments, const QList<QCommandLineOp
 
 }  // namespace
 
-CommandLineResult parseCommandLine(const QStringList& arguments) {
+CommandLineResult parseCommandLine(const QStringList& given) {
+    const QStringList arguments = withoutToolkitOptions(given);
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate("CommandLine", kDescription));
     const QCommandLineOption help(

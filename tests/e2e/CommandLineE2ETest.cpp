@@ -218,6 +218,13 @@ TEST_F(CommandLine, AnswersWithoutConnectingAndRefusesWhatItCannotDo) {
         {{QStringLiteral("--version")}, 0, QStringLiteral("Nimbrel " NIMBREL_VERSION "\n"), {}},
         {{QStringLiteral("--help")}, 0, QStringLiteral("*--list-profiles"), {}},
         {{QStringLiteral("--list-profiles")}, 0, QStringLiteral("Simulator\nLiving Room\n"), {}},
+        // Qt's own options still reach Qt, in either form.
+        {{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--reverse"),
+          QStringLiteral("--platform"), QStringLiteral("offscreen"),
+          QStringLiteral("-style=fusion"), QStringLiteral("--list-profiles")},
+         0,
+         QStringLiteral("Simulator\nLiving Room\n"),
+         {}},
         {{QStringLiteral("--frobnicate")}, 2, {}, QStringLiteral("Unknown option 'frobnicate'")},
         {{QStringLiteral("--profile")}, 2, {}, QStringLiteral("Missing value after '--profile'")},
         {{QStringLiteral("stray")}, 2, {}, QStringLiteral("Unexpected argument: stray")},
