@@ -363,7 +363,8 @@ TEST_F(HandsetPanelTest, AKeyOnTheFramedButtonSendsWhatAClickOnItSends) {
         const std::vector<quint16> clickInfrared = infrared;
         ASSERT_FALSE(clickKeys.empty() && clickInfrared.empty()) << m.what;
         for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
-            SCOPED_TRACE(std::string(m.what) + " " + QTest::toString(key));
+            const std::unique_ptr<char[]> keyName(QTest::toString(key));
+            SCOPED_TRACE(std::string(m.what) + " " + keyName.get());
             keys.clear();
             infrared.clear();
             QTest::keyPress(picture, key, m.mods);
