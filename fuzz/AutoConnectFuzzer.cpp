@@ -5,7 +5,7 @@
 // accepts or refuses) and whether the run may switch the receiver on (an
 // automatic attempt may not), and then the steps with the time that passes before
 // each, the transmitter's replies (answers to the request, stale or short or
-// long ones, any bytes, and matching answers from a stranger's port), the
+// long ones, any bytes, and matching answers from another host), the
 // user's close and a new show of the window. At the end the clock runs on
 // without replies until the run ends.
 //
@@ -30,7 +30,9 @@
 //   1 reply          u8 kind (bit 0 on; bits 1-2: awaited sequence, the one
 //                    before, 4 bytes only, 300 bytes)
 //   2 any datagram   u8 size (% 24), the bytes
-//   3 stranger       a matching "on" answer from another port
+//   3 stranger       a matching "on" answer from another host (the
+//                    transmitter may answer from any port of its own
+//                    address, but no other host speaks for it)
 //   4 events         lets the sockets deliver
 //   5 user           u8 (bit 0: 0 closes the window, 1 shows it again)
 #include <QCoreApplication>
@@ -104,7 +106,7 @@ class Harness {
 public:
     Harness() {
         check(transmitter.bind(QHostAddress::LocalHost, 0), "the transmitter binds");
-        check(stranger.bind(QHostAddress::LocalHost, 0), "the stranger binds");
+        check(stranger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0), "the stranger binds");
         check(service.listen(QHostAddress::LocalHost, 0), "the service listens");
         // A port where nothing listens: a probe there is refused at once.
         QTcpServer gone;
